@@ -1,7 +1,8 @@
-// vantor-cli journal DIR --account NAME [--equity | --export]
+// vantor-cli journal DIR --account NAME [--equity | --export | --stats]
 // Reads the trade journal (log.mt3) of the program folder DIR for one account: by default
 // the trade list (tab-separated, with its header) followed by the statistics; --equity
-// prints the equity points as "x,y"; --export writes the export file and prints its path.
+// prints the equity points as "x,y"; --export writes the export file and prints its path;
+// --stats prints the extended figures, one "name: value" per line.
 
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "journal/journal.h"
+#include "journal/journal_stats.h"
 
 namespace vantor::cli {
 
@@ -29,13 +31,13 @@ std::string PlainLines(std::string text) {
 } // namespace
 
 int CmdJournal(int argc, char** argv) {
-    Args args = ParseArgs(argc, argv, 0, {"account"}, {"equity", "export"});
+    Args args = ParseArgs(argc, argv, 0, {"account"}, {"equity", "export", "stats"});
     if (!args.error.empty()) return UsageError(args.error);
     if (args.positional.size() != 1) return UsageError("journal takes one program folder DIR");
     auto name = args.get("account");
     if (!name) return UsageError("journal needs --account NAME");
-    if (args.has("equity") && args.has("export"))
-        return UsageError("--equity and --export do not go together");
+    if (args.has("equity") + args.has("export") + args.has("stats") > 1)
+        return UsageError("--equity, --export and --stats do not go together");
 
     TJournal journal(args.positional[0]);
     if (args.has("equity")) {
@@ -54,6 +56,14 @@ int CmdJournal(int argc, char** argv) {
     std::vector<JournalEntry> rows;
     std::string memo;
     if (!journal.RefreshJournal(*name, rows, memo)) return Failure(journal.sError);
+    if (args.has("stats")) {
+        JournalStats stats;
+        if (!journal.ReadStats(*name, rows, stats)) return Failure(journal.sError);
+        std::string out;
+        for (const auto& [figure, value] : StatsFigures(stats)) out += figure + ": " + value + "\n";
+        Print(out);
+        return 0;
+    }
     if (args.has("export")) {
         std::string written;
         if (!journal.ExportJournal(*name, rows, written)) return Failure(journal.sError);
