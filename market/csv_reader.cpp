@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -47,37 +48,85 @@ bool IsBlank(char c, char sep) {
 }
 
 std::string_view Trim(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
-// Splits a line at `sep`. Blanks around a field are dropped; a field in double quotes keeps
-// separators inside the quotes and loses the quotes.
-void SplitLine(std::string_view line, char sep, std::vector<std::string_view>& fields) {
-    fields.clear();
-    std::size_t i = 0, n = line.size();
-    for (;;) {
-        while (i < n && IsBlank(line[i], sep)) ++i;
+// Splits a line at `sep` into at most `most` fields; what follows them is not looked at.
+// Blanks around a field are dropped; a field in double quotes keeps separators inside the
+// quotes and loses the quotes. Returns the number of fields.
+std::size_t SplitFields(std::string_view line, char sep, std::string_view* fields,
+                        std::size_t most) {
+    const char* s = line.data();
+    std::size_t count = 0, i = 0, n = line.size();
+    while (count < most) {
+        while (i < n && IsBlank(s[i], sep)) ++i;
         std::size_t start = i, stop;
-        const bool quoted = i < n && line[i] == '"';
-        if (quoted) {
+        if (i < n && s[i] == '"') {
             start = ++i;
             // A doubled quote inside the quotes stands for a quote.
-            while (i < n && !(line[i] == '"' && !(i + 1 < n && line[i + 1] == '"')))
-                i += line[i] == '"' ? 2 : 1;
+            while (i < n && !(s[i] == '"' && !(i + 1 < n && s[i + 1] == '"')))
+                i += s[i] == '"' ? 2 : 1;
             stop = i;
-        }
-        std::size_t next = line.find(sep, i);
-        i = next == std::string_view::npos ? n : next;
-        if (!quoted) {
+            while (i < n && s[i] != sep) ++i;
+        } else {
+            while (i < n && s[i] != sep) ++i;
             stop = i;
-            while (stop > start && IsBlank(line[stop - 1], sep)) --stop;
+            while (stop > start && IsBlank(s[stop - 1], sep)) --stop;
         }
-        fields.push_back(line.substr(start, stop - start));
+        fields[count++] = std::string_view(s + start, stop - start);
         if (i >= n) break;
         ++i; // the separator
     }
+    return count;
+}
+
+// SplitFields for a line without quotes and blanks, as most lines are: its fields are what
+// lies between the separators. The line is read eight bytes at a time, and a byte equal to
+// `c` shows as the high bit of its byte in ByteMask(word, c). Returns false, and the fields
+// are not to be used, when the line has a quote or a blank where it was read.
+bool SplitPlainFields(std::string_view line, char sep, std::string_view* fields, std::size_t most,
+                      std::size_t& count) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7f7f7f7f7f7f7f7fu;
+        auto byteMask = [](std::uint64_t word, char c) {
+            const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+            return ~(((x & kLow7) + kLow7) | x | kLow7); // exact: no borrow between bytes
+        };
+        const char* s = line.data();
+        const std::size_t n = line.size();
+        std::size_t start = 0;
+        count = 0;
+        for (std::size_t i = 0; i < n; i += 8) {
+            std::uint64_t word = 0; // bytes past the end stay zero, which is none of these
+            if (n - i >= 8)
+                std::memcpy(&word, s + i, 8);
+            else
+                std::memcpy(&word, s + i, n - i);
+            if (byteMask(word, '"') | byteMask(word, ' ') |
+                byteMask(word, sep == '\t' ? ' ' : '\t'))
+                return false;
+            for (std::uint64_t seps = byteMask(word, sep); seps; seps &= seps - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(seps)) / 8;
+                fields[count++] = std::string_view(s + start, at - start);
+                if (count == most) return true;
+                start = at + 1;
+            }
+        }
+        fields[count++] = std::string_view(s + start, n - start);
+        return true;
+    }
+}
+
+// All the fields of a line (a line of n characters has at most n + 1).
+void SplitLine(std::string_view line, char sep, std::vector<std::string_view>& fields) {
+    fields.resize(line.size() + 1);
+    fields.resize(SplitFields(line, sep, fields.data(), fields.size()));
 }
 
 // The column a header name stands for, or -1. Letter case, blanks, '_', '-', '.', '/' and a
@@ -132,9 +181,10 @@ Header ReadHeader(std::string_view line, std::vector<std::string_view>& fields) 
 }
 
 int Digits(std::string_view s, std::size_t at, std::size_t n) {
+    if (at > s.size() || n > s.size() - at) return -1;
     int v = 0;
     for (std::size_t i = at; i < at + n; ++i) {
-        if (i >= s.size() || s[i] < '0' || s[i] > '9') return -1;
+        if (s[i] < '0' || s[i] > '9') return -1;
         v = v * 10 + (s[i] - '0');
     }
     return v;
@@ -159,67 +209,100 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-// Appends ",NUMBER" with at least four decimals. Plain decimals of up to four places are
-// written from their digits, so nothing is rounded; other numbers go through a double and
-// are written with as many digits as it takes to read back the same double. `value`
-// receives the number. False when the field is not a finite number.
-bool AppendNumber(std::string_view f, bool decimalComma, std::string& out, double& value) {
-    std::size_t i = 0, n = f.size();
-    bool negative = false;
-    if (i < n && (f[i] == '+' || f[i] == '-')) negative = f[i++] == '-';
-    std::size_t intStart = i;
-    while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
-    std::size_t intEnd = i, fracStart = i, fracEnd = i;
-    if (i < n && (f[i] == '.' || (decimalComma && f[i] == ','))) {
-        fracStart = ++i;
-        while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
-        fracEnd = i;
-    }
-    const std::size_t intDigits = intEnd - intStart, fracDigits = fracEnd - fracStart;
-    if (i == n && intDigits + fracDigits > 0 && fracDigits <= 4 && intDigits <= 14) {
-        while (intStart + 1 < intEnd && f[intStart] == '0') ++intStart;
-        std::int64_t scaled = 0;
-        for (std::size_t k = intStart; k < intEnd; ++k) scaled = scaled * 10 + (f[k] - '0');
-        for (std::size_t k = 0; k < 4; ++k)
-            scaled = scaled * 10 + (k < fracDigits ? f[fracStart + k] - '0' : 0);
-        value = static_cast<double>(scaled) / 10000.0;
-        if (negative && scaled != 0) {
-            value = -value;
-            out += ",-";
-        } else {
-            out += ',';
-        }
-        if (intStart == intEnd)
-            out += '0';
-        else
-            out.append(f.data() + intStart, intEnd - intStart);
-        out += '.';
-        out.append(f.data() + fracStart, fracDigits);
-        out.append(4 - fracDigits, '0');
-        return true;
-    }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-    // Exponents, more decimals or digits: read and write back through a double.
+// Writes an even number of decimal digits of `v` at `out`, two at a time, and returns their
+// end.
+char* WriteDigits(char* out, int v, int digits) {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    for (int k = digits - 2; k >= 0; k -= 2, v /= 100)
+        std::memcpy(out + k, kPairs + v % 100 * 2, 2);
+    return out + digits;
+}
+
+// Bytes a bar's line takes at most when all its numbers are plain decimals: "yyyymmdd,hhmm",
+// six times ",-" with 14 digits, the point and four decimals, the '\n', and four bytes
+// that the last number may write past its end (a refused field writes at most 23 bytes).
+constexpr std::size_t kRowRoom = 13 + 6 * 21 + 1 + 4;
+// Bytes a number that is not a plain decimal takes at most: the comma, the fixed text of a
+// finite double (a denormal is the longest) and the decimals added.
+constexpr std::size_t kOtherNumberRoom = 1 + 1200 + 5;
+
+// Writes ",NUMBER" with four decimals at `out` for a plain decimal of up to four places and
+// fourteen digits before the point, from its digits, so nothing is rounded; `value` receives
+// the number. Returns the end of what was written, or nullptr for any other field.
+char* WritePlainNumber(std::string_view f, bool decimalComma, char* out, double& value) {
+    const char *s = f.data(), *end = s + f.size();
+    bool negative = false;
+    if (s < end && (*s == '+' || *s == '-')) negative = *s++ == '-';
+    // The digits are read and written in one pass, the sign first (taken back for a zero),
+    // leading zeros left out. Each run stops one digit past what a plain decimal may have, so
+    // a refused field writes no more than an accepted one plus its slack.
+    *out = ',';
+    char* o = out + 1 + (negative ? 1 : 0);
+    if (negative) out[1] = '-';
+    const char* intStart = s;
+    while (s + 1 < end && *s == '0' && IsDigit(s[1])) ++s;
+    std::uint64_t scaled = 0;
+    const char* digits = o;
+    for (const char* stop = s + std::min<std::ptrdiff_t>(end - s, 15); s < stop && IsDigit(*s);
+         *o++ = *s++)
+        scaled = scaled * 10 + static_cast<unsigned>(*s - '0');
+    const auto intDigits = s - intStart;
+    if (o == digits) *o++ = '0';
+    *o++ = '.';
+    const char* fracStart = s;
+    if (s < end && (*s == '.' || (decimalComma && *s == ','))) {
+        fracStart = ++s;
+        for (const char* stop = s + std::min<std::ptrdiff_t>(end - s, 5); s < stop && IsDigit(*s);
+             *o++ = *s++)
+            scaled = scaled * 10 + static_cast<unsigned>(*s - '0');
+    }
+    const auto fracDigits = s - fracStart;
+    if (s != end || intDigits + fracDigits == 0 || fracDigits > 4 || intDigits > 14) return nullptr;
+    static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+    scaled *= kScale[fracDigits];
+    value = static_cast<double>(static_cast<std::int64_t>(scaled)) / 10000.0;
+    if (negative && scaled != 0) {
+        value = -value;
+    } else if (negative) {
+        std::memmove(out + 1, out + 2, static_cast<std::size_t>(o - (out + 2)));
+        --o;
+    }
+    // The decimals made four: four zeros are written and those not needed are left to be
+    // overwritten (kRowRoom has room for them).
+    std::memcpy(o, "0000", 4);
+    return o + (4 - fracDigits);
+}
+
+// Writes ",NUMBER" at `out` (kOtherNumberRoom bytes) for exponents, more decimals or digits:
+// read through a double and written back with as many digits as it takes to read back the
+// same double, with at least four decimals. `value` receives the number. Returns the end of
+// what was written, or nullptr when the field is not a finite number.
+char* WriteOtherNumber(std::string_view f, bool decimalComma, char* out, double& value) {
     char text[128];
-    if (f.empty() || f.size() >= sizeof text) return false;
+    if (f.empty() || f.size() >= sizeof text) return nullptr;
     std::size_t len = 0;
     for (char c : f) text[len++] = (decimalComma && c == ',') ? '.' : c;
     const char* first = text[0] == '+' ? text + 1 : text;
     auto r = std::from_chars(first, text + len, value);
-    if (r.ec != std::errc() || r.ptr != text + len || !std::isfinite(value)) return false;
-    // Fixed notation, as the data files are read without exponents; the longest text of a
-    // finite double (a denormal) fits in the room given.
-    std::array<char, 1200> buf;
-    auto w = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
-    if (w.ec != std::errc()) return false;
-    std::string_view written(buf.data(), static_cast<std::size_t>(w.ptr - buf.data()));
-    out += ',';
-    out += written;
+    if (r.ec != std::errc() || r.ptr != text + len || !std::isfinite(value)) return nullptr;
+    // Fixed notation, as the data files are read without exponents.
+    *out++ = ',';
+    auto w = std::to_chars(out, out + 1200, value, std::chars_format::fixed);
+    if (w.ec != std::errc()) return nullptr;
+    std::string_view written(out, static_cast<std::size_t>(w.ptr - out));
+    out = w.ptr;
     auto point = written.find('.');
     std::size_t decimals = point == std::string_view::npos ? 0 : written.size() - point - 1;
-    if (point == std::string_view::npos) out += '.';
-    if (decimals < 4) out.append(4 - decimals, '0');
-    return true;
+    if (point == std::string_view::npos) *out++ = '.';
+    for (; decimals < 4; ++decimals) *out++ = '0';
+    return out;
 }
 
 std::string Where(const std::string& name, std::size_t line) {
@@ -232,7 +315,10 @@ int CsvTimeOf(std::string_view f) {
     f = Trim(f);
     if (f.empty()) return -1;
     int h = -1, m = -1;
-    if (f.find(':') != std::string_view::npos) {
+    if (f.size() == 5 && f[2] == ':') { // hh:mm, the common form
+        h = Digits(f, 0, 2);
+        m = Digits(f, 3, 2);
+    } else if (f.find(':') != std::string_view::npos) {
         std::size_t at = 0;
         h = ShortNumber(f, at);
         if (h < 0 || at >= f.size() || f[at] != ':') return -2;
@@ -262,7 +348,12 @@ int CsvDateOf(std::string_view f, int& time) {
     int year = Digits(f, 0, 4), month = -1, day = -1;
     std::size_t at = 4;
     if (year < 0) return 0;
-    if (at < f.size() && (f[at] == '-' || f[at] == '/' || f[at] == '.')) {
+    if (f.size() == 10 && (f[4] == '-' || f[4] == '/' || f[4] == '.') && f[7] == f[4]) {
+        // yyyy-mm-dd, the common form
+        month = Digits(f, 5, 2);
+        day = Digits(f, 8, 2);
+        at = 10;
+    } else if (at < f.size() && (f[at] == '-' || f[at] == '/' || f[at] == '.')) {
         char sep = f[at++];
         month = ShortNumber(f, at);
         if (month < 0 || at >= f.size() || f[at] != sep) return 0;
@@ -300,78 +391,146 @@ bool TCsvReader::BadRow(const Row& row, const std::string& what) {
 }
 
 std::string_view TCsvReader::Numbers(const Row& row) const {
-    return std::string_view(numbers_).substr(row.offset, row.length);
+    const std::size_t stamp = row.time >= 0 ? 13 : 8; // "yyyymmdd,hhmm" or "yyyymmdd"
+    return std::string_view(lines_).substr(row.offset + stamp, row.length - stamp - 1);
 }
 
-bool TCsvReader::Add(std::string_view text, const std::string& name) {
-    FErrorString.clear();
-    const std::uint32_t source = static_cast<std::uint32_t>(names_.size());
-    names_.push_back(name);
-    if (text.size() >= 2 &&
-        ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff'))) {
-        FErrorString = name + "：文件是UTF-16编码，请另存为UTF-8编码后再导入。";
-        return false;
-    }
-    const std::size_t bom = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
+char* TCsvReader::Room(std::size_t at, std::size_t n) {
+    // The size runs ahead of the lines by as much as they hold, up to a megabyte, so the
+    // bytes are cleared shortly before they are written.
+    constexpr std::size_t kMostAhead = 1 << 20;
+    if (lines_.size() < at + n) lines_.resize(at + n + std::min(at, kMostAhead));
+    return lines_.data() + at;
+}
 
-    // Room for the bars of a file of short lines, with the numbers' added decimals.
-    rows_.reserve(rows_.size() + text.size() / 40);
-    numbers_.reserve(numbers_.size() + text.size() + text.size() / 2);
-
+struct TCsvReader::FileState {
+    std::string name;
+    std::uint32_t source = 0;
+    Header header, best; // the header once found; the best reading of a line so far
     std::vector<std::string_view> fields;
-    Header header;
-    header.index.fill(-1);
-    Header best = header;
     std::size_t bestLine = 0, line = 0, nonEmpty = 0;
-    std::size_t pos = bom, nextReport = kProgressStep;
-    bool haveHeader = false;
+    std::size_t need = 0; // fields a bar's line must have
+    std::size_t done = 0; // bytes of the file read so far
+    std::size_t nextReport = kProgressStep;
+    bool haveHeader = false, decimalComma = false;
+    FileState() {
+        header.index.fill(-1);
+        best.index.fill(-1);
+    }
+};
+
+TCsvReader::TCsvReader(CsvReadOptions options) : options_(std::move(options)) {}
+TCsvReader::~TCsvReader() = default;
+
+bool TCsvReader::Add(std::string_view text, const std::string& name) {
+    BeginFile(name, text.size());
+    return AddLines(text) && EndFile();
+}
+
+void TCsvReader::BeginFile(const std::string& name, std::size_t sizeHint) {
+    FErrorString.clear();
+    file_ = std::make_unique<FileState>();
+    file_->name = name;
+    file_->source = static_cast<std::uint32_t>(names_.size());
+    names_.push_back(name);
+    // Room for the bars of a file of short lines, with the numbers' added decimals.
+    rows_.reserve(rows_.size() + sizeHint / 40);
+    lines_.reserve(linesUsed_ + sizeHint + sizeHint / 2);
+}
+
+bool TCsvReader::HeaderMissing() {
+    const FileState& file = *file_;
+    if (file.best.found == 0) {
+        FErrorString = file.name + "：找不到可识别的表头，需要日期、开盘、最高、最低、收盘列。";
+    } else {
+        std::string missing;
+        for (int c : {kDate, kOpen, kHigh, kLow, kClose})
+            if (file.best.index[c] < 0)
+                missing += (missing.empty() ? "" : "、") + std::string(kColumnCaptions[c]);
+        FErrorString = Where(file.name, file.bestLine) + "：表头缺少列：" + missing;
+    }
+    return false;
+}
+
+bool TCsvReader::EndFile() {
+    if (!file_->haveHeader) return HeaderMissing();
+    if (options_.onProgress) options_.onProgress(file_->done);
+    return true;
+}
+
+bool TCsvReader::AddLines(std::string_view text) {
+    FileState& file = *file_;
+    const std::string& name = file.name;
+    const std::uint32_t source = file.source;
+    std::size_t pos = 0;
+    if (file.done == 0) { // the start of the file
+        if (text.size() >= 2 && ((text[0] == '\xff' && text[1] == '\xfe') ||
+                                 (text[0] == '\xfe' && text[1] == '\xff'))) {
+            FErrorString = name + "：文件是UTF-16编码，请另存为UTF-8编码后再导入。";
+            return false;
+        }
+        pos = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
+    }
+    // Copies, so that writing the lines can't be taken to change them.
+    const Header header = file.header;
+    const std::size_t need = file.need;
+    const bool decimalComma = file.decimalComma;
+    std::vector<std::string_view>& fields = file.fields;
     while (pos < text.size()) {
         auto nl = static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
         std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
         std::string_view ln = text.substr(pos, end - pos);
         pos = end + 1;
-        ++line;
+        const std::size_t line = ++file.line;
         if (!ln.empty() && ln.back() == '\r') ln.remove_suffix(1);
         if (Trim(ln).empty()) continue;
 
-        if (pos >= nextReport) {
-            nextReport = pos + kProgressStep;
+        if (file.done + pos >= file.nextReport) {
+            file.nextReport = file.done + pos + kProgressStep;
             if (options_.pCancel && options_.pCancel->load(std::memory_order_relaxed)) {
                 FErrorString = "导入已取消。";
                 return false;
             }
-            if (options_.onProgress) options_.onProgress(std::min(pos, text.size()));
+            if (options_.onProgress) options_.onProgress(file.done + std::min(pos, text.size()));
         }
 
-        if (!haveHeader) {
-            if (nonEmpty++ == kHeaderSearchLines) break;
+        if (!file.haveHeader) {
+            if (file.nonEmpty++ == kHeaderSearchLines) return HeaderMissing();
             Header h = ReadHeader(ln, fields);
             if (h.Complete()) {
-                header = h;
-                haveHeader = true;
-            } else if (h.found > best.found) {
-                best = h;
-                bestLine = line;
+                file.header = h;
+                file.haveHeader = true;
+                file.decimalComma = h.separator != ',';
+                file.need =
+                    static_cast<std::size_t>(*std::max_element(h.index.begin(), h.index.end())) + 1;
+                fields.resize(file.need);
+                // The rest of the piece is read with the header's settings.
+                pos = std::min(pos, text.size());
+                file.done += pos;
+                return AddLines(text.substr(pos));
+            }
+            if (h.found > file.best.found) {
+                file.best = h;
+                file.bestLine = line;
             }
             continue;
         }
-
-        SplitLine(ln, header.separator, fields);
-        int need = *std::max_element(header.index.begin(), header.index.end());
-        if (fields.size() <= static_cast<std::size_t>(need)) {
-            if (!Bad(name, line, "列数不足，应有" + std::to_string(need + 1) + "列")) return false;
+        std::size_t count = 0;
+        const bool plain = SplitPlainFields(ln, header.separator, fields.data(), need, count);
+        if (!plain) count = SplitFields(ln, header.separator, fields.data(), need);
+        if (count < need) {
+            if (!Bad(name, line, "列数不足，应有" + std::to_string(need) + "列")) return false;
             continue;
         }
         Row row;
         row.source = source;
         row.line = static_cast<std::uint32_t>(line);
         std::string_view dateField = fields[header.index[kDate]];
-        int date = CsvDateOf(dateField, row.time);
-        if (date == 0) {
+        row.date = CsvDateOf(dateField, row.time);
+        if (row.date == 0) {
             if (!Bad(name, line, "日期无法识别：" + std::string(dateField))) return false;
             continue;
         }
-        row.date = date;
         if (header.index[kTime] >= 0) {
             std::string_view timeField = fields[header.index[kTime]];
             int t = CsvTimeOf(timeField);
@@ -382,49 +541,54 @@ bool TCsvReader::Add(std::string_view text, const std::string& name) {
             if (t >= 0) row.time = t;
         }
 
-        const std::size_t mark = numbers_.size();
-        const bool decimalComma = header.separator != ',';
+        // The line is written after those before it and becomes part of them only when the
+        // whole bar is good.
+        const std::size_t start = linesUsed_;
+        char* out = WriteDigits(Room(start, kRowRoom), row.date, 8);
+        if (row.time >= 0) {
+            *out++ = ',';
+            out = WriteDigits(out, row.time, 4);
+        }
         std::array<double, kColumnCount> value{};
         bool good = true;
         for (int c = kOpen; c <= kAmount && good; ++c) {
-            std::string_view f = header.index[c] >= 0 ? Trim(fields[header.index[c]]) : "";
+            std::string_view f = header.index[c] < 0 ? std::string_view()
+                                 : plain             ? fields[header.index[c]] // no blanks
+                                                     : Trim(fields[header.index[c]]);
             if (f.empty() && c >= kVolume) {
-                numbers_ += ",0.0000";
-            } else if (!AppendNumber(f, decimalComma, numbers_, value[c])) {
-                numbers_.resize(mark);
-                if (!Bad(name, line,
-                         std::string(kColumnCaptions[c]) + "不是数字：" + std::string(f)))
-                    return false;
-                good = false;
+                std::memcpy(out, ",0.0000", 7);
+                out += 7;
+            } else if (char* written = WritePlainNumber(f, decimalComma, out, value[c])) {
+                out = written;
+            } else {
+                out = Room(static_cast<std::size_t>(out - lines_.data()),
+                           kOtherNumberRoom + kRowRoom);
+                out = WriteOtherNumber(f, decimalComma, out, value[c]);
+                if (!out) {
+                    if (!Bad(name, line,
+                             std::string(kColumnCaptions[c]) + "不是数字：" + std::string(f)))
+                        return false;
+                    good = false;
+                }
             }
         }
         if (!good) continue;
+        *out++ = '\n';
         if (value[kHigh] < value[kLow]) {
-            numbers_.resize(mark);
             if (!Bad(name, line, "最高价低于最低价")) return false;
             continue;
         }
-        if (numbers_.size() > std::numeric_limits<std::uint32_t>::max()) {
+        const auto stop = static_cast<std::size_t>(out - lines_.data());
+        if (stop > std::numeric_limits<std::uint32_t>::max()) {
             FErrorString = name + "：文件太大，无法导入。";
             return false;
         }
-        row.offset = static_cast<std::uint32_t>(mark);
-        row.length = static_cast<std::uint32_t>(numbers_.size() - mark);
+        row.offset = static_cast<std::uint32_t>(start);
+        row.length = static_cast<std::uint32_t>(stop - start);
         rows_.push_back(row);
+        linesUsed_ = stop;
     }
-    if (!haveHeader) {
-        if (best.found == 0) {
-            FErrorString = name + "：找不到可识别的表头，需要日期、开盘、最高、最低、收盘列。";
-        } else {
-            std::string missing;
-            for (int c : {kDate, kOpen, kHigh, kLow, kClose})
-                if (best.index[c] < 0)
-                    missing += (missing.empty() ? "" : "、") + std::string(kColumnCaptions[c]);
-            FErrorString = Where(name, bestLine) + "：表头缺少列：" + missing;
-        }
-        return false;
-    }
-    if (options_.onProgress) options_.onProgress(text.size());
+    file.done += text.size();
     return true;
 }
 
@@ -496,22 +660,33 @@ bool TCsvReader::Finish(std::string& dataText) {
         return false;
     }
 
-    dataText.reserve(numbers_.size() + rows_.size() * (intraday_ ? 14 : 9));
-    char stamp[16];
+    // The lines stand as the data file needs them when they are all still there in the order
+    // written, each with a time exactly when the file is intraday; otherwise they are put
+    // together again from their parts.
+    lines_.resize(linesUsed_);
+    bool asWritten = true;
+    std::size_t at = 0;
     for (const Row& r : rows_) {
-        auto end = std::to_chars(stamp, stamp + sizeof stamp, r.date).ptr;
-        if (intraday_) {
-            *end++ = ',';
-            *end++ = static_cast<char>('0' + r.time / 1000);
-            *end++ = static_cast<char>('0' + r.time / 100 % 10);
-            *end++ = static_cast<char>('0' + r.time / 10 % 10);
-            *end++ = static_cast<char>('0' + r.time % 10);
+        if (r.offset != at || (r.time >= 0) != intraday_) {
+            asWritten = false;
+            break;
         }
-        dataText.append(stamp, end);
-        dataText.append(Numbers(r));
-        dataText += '\n';
+        at += r.length;
+    }
+    if (asWritten && at == lines_.size()) {
+        dataText = std::move(lines_);
+    } else {
+        dataText.reserve(lines_.size());
+        for (const Row& r : rows_) {
+            std::string_view ln(lines_.data() + r.offset, r.length);
+            dataText.append(ln.substr(0, intraday_ ? 13 : 8)); // the date and, if any, time
+            dataText.append(ln.substr(r.time >= 0 ? 13 : 8));  // the numbers and the '\n'
+        }
     }
     nBars_ = rows_.size();
+    rows_ = {};
+    lines_ = {};
+    linesUsed_ = 0;
     return true;
 }
 
