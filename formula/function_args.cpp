@@ -1,8 +1,12 @@
 #include "formula/function_args.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "formula/front_end.h"
 
@@ -109,8 +113,8 @@ bool StoreCopy(TGS& gs, const std::string& name, int n, Operand& x) {
 }
 
 void MovingMean(const double* x, int n, const Operand& window, double* out) {
-    double s = 0, c = 0;
-    MovingMeanBars(x, window, 0, n, {s, c}, out);
+    double s = 0, c = 0, exact = 0;
+    MovingMeanBars(x, window, 0, n, {s, c, exact}, out, true);
 }
 
 namespace {
@@ -161,17 +165,143 @@ inline void MeanOverBars(const double* x, const Operand& window, int from, int t
     }
 }
 
+// The exact moving mean. Prices and most series built from them are whole numbers of a small
+// power of two (3485.2 is a whole number of 2^-41 as a double): when every value the window
+// takes in, and the state it starts from, are whole numbers of one 2^-u and the sums stay below
+// 2^63 such units, the sum is kept as a 64-bit integer count of 2^-u. It is then exact, and so is
+// the compensated sum on the same values: every rounding error it carries is a whole number of
+// 2^-u far below 2^(53-u), so its remainder sums without loss and s + c is the exact sum. Both
+// give that sum rounded once, divided by the window: the same bits. The integer sum has no
+// chain of floating-point additions from bar to bar, and the divisions are left to a loop of
+// their own that the optimiser vectorizes.
+// Returns false when the values do not allow it, having changed nothing but bars of `out` that
+// are then computed again.
+bool ExactMovingMean(const double* x, std::int64_t k, int from, int to, double& s, double& c,
+                     double* out) {
+    const int lo = static_cast<int>(std::max<std::int64_t>(0, from - k + 1));
+    // The units come from the largest magnitude of a sample of the values taken in: the first
+    // and the last window and 64 bars between. A value well above it fails to convert, or the
+    // sum overflows, and the work is left to the compensated sum.
+    double largest = 0;
+    const auto look = [&](int a, int b) {
+        for (int i = std::max(a, lo); i < std::min(b, to); ++i)
+            if (IsValid(x[i]) && std::fabs(x[i]) <= DBL_MAX)
+                largest = std::max(largest, std::fabs(x[i]));
+    };
+    const int window = static_cast<int>(std::min<std::int64_t>(k + 1, to - lo));
+    look(lo, lo + window);
+    look(to - window, to);
+    for (int step = 1; step < 64; ++step) {
+        const int i = lo + static_cast<int>(static_cast<std::int64_t>(to - lo) * step / 64);
+        look(i, i + 1);
+    }
+    // The finest units that keep the sum of a window (and the bar it takes in) below 2^62 units;
+    // a value that is not a whole number of them leaves the work to the compensated sum.
+    const double most = (static_cast<double>(k) + 1) * largest;
+    int u = most > 0 ? 61 - std::ilogb(most) : 61;
+    if (u > 1000) u = 1000; // sums of finer units could round to a subnormal
+    if (u < 0) return false;
+    const double scale = std::ldexp(1.0, u), unit = std::ldexp(1.0, -u);
+    std::int64_t whole = 0;
+    // Whether v is a whole number of units (then in `whole`); false for NaN, infinities and
+    // magnitudes of 2^63 units or more, which convert to the lowest integer.
+    const auto units = [&](double v) {
+        const double y = v * scale;
+        whole = static_cast<std::int64_t>(std::fabs(y) < 0x1p63 ? y : 0.5);
+        return static_cast<double>(whole) == y;
+    };
+    // The invalid value, when it is a whole number of units, is told apart by its units; else
+    // by the lowest integer, which no value converts to.
+    const std::int64_t invalidUnits =
+        units(kInvalidValue) ? whole : std::numeric_limits<std::int64_t>::min();
+    // The state comes in as whole units too. The remainder the compensated sum carries must stay
+    // far below 2^(53-u) with what it gathers here (at most 2^(42-u) on sums below 2^63 units).
+    if (!(std::fabs(s) * scale < 0x1p62 && std::fabs(c) * scale < 0x1p52) || !units(s))
+        return false;
+    std::int64_t sum = whole;
+    if (!units(c)) return false;
+    sum += whole;
+    bool gaps = false;
+    for (int i = lo; i < from; ++i) {
+        if (!IsValid(x[i]))
+            gaps = true;
+        else if (!units(x[i]))
+            return false;
+    }
+    // Bars with a value hold the sum (rounded) until the divisions below, bars without NaN.
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+    int i = from;
+    // Every value of the windows valid: no test of the value leaving the window.
+    const auto plain = [&](double v) {
+        std::int64_t next;
+        if (!units(v) || whole == invalidUnits || __builtin_add_overflow(sum, whole, &next))
+            return false;
+        sum = next;
+        return true;
+    };
+    if (!gaps) {
+        for (; i < to && i < k - 1 && plain(x[i]); ++i) out[i] = kNoValue;
+        if (i >= k - 1 || i == to)
+            for (; i < to && plain(x[i]); ++i) {
+                out[i] = static_cast<double>(sum);
+                // The value leaving the window converted when it came in.
+                const auto leaving = static_cast<std::int64_t>(x[i - k + 1] * scale);
+                if (__builtin_sub_overflow(sum, leaving, &sum)) return false;
+            }
+    }
+    // From the first missing value (or one `plain` refused, taken again here) on.
+    for (; i < to; ++i) {
+        const bool valid = IsValid(x[i]);
+        if (valid && (!units(x[i]) || __builtin_add_overflow(sum, whole, &sum))) return false;
+        if (i < k - 1) {
+            out[i] = kNoValue;
+            continue;
+        }
+        const double first = x[i - k + 1];
+        if (IsValid(first)) {
+            out[i] = valid ? static_cast<double>(sum) : kNoValue;
+            units(first);
+            if (__builtin_sub_overflow(sum, whole, &sum)) return false;
+        } else {
+            out[i] = kNoValue;
+        }
+    }
+    const double kd = static_cast<double>(k);
+    for (int j = from; j < to; ++j) {
+        // Without a branch, so the loop vectorizes: the mean of a sum is finite, NaN is not.
+        const double mean = out[j] * unit / kd;
+        out[j] = std::fabs(mean) <= DBL_MAX ? mean : kInvalidValue;
+    }
+    // The state: the sum rounded, and the remainder (below 2^11 units, so exact).
+    const double rounded = static_cast<double>(sum);
+    if (!(std::fabs(rounded) < 0x1p63)) return false;
+    s = rounded * unit;
+    c = static_cast<double>(sum - static_cast<std::int64_t>(rounded)) * unit;
+    return true;
+}
+
 } // namespace
 
-void MovingMeanBars(const double* x, const Operand& window, int from, int to, RunningSum sum,
-                    double* out) {
+bool MovingMeanBars(const double* x, const Operand& window, int from, int to, MeanState state,
+                    double* out, bool exactAllowed) {
+    if (from >= to) return true;
+    const std::int64_t k = Bars(window.value);
+    if (!window.IsSeries() && IsValid(window.value) && k > 0 && exactAllowed &&
+        ExactMovingMean(x, k, from, to, state.s, state.c, out)) {
+        state.exact = 1;
+        return true;
+    }
+    // The compensated sum goes on only from a state it left itself: from one the exact sum
+    // left, its own rounding could take another way than in a run from the first bar.
+    if (state.exact != 0) return false;
     // The sums are carried in locals, so the stores into `out` cannot be taken to change
     // them and they stay in registers from bar to bar.
-    double total = sum.s, carry = sum.c;
+    double total = state.s, carry = state.c;
     RunningSum s{total, carry};
     MeanOverBars(x, window, from, to, s, out);
-    sum.s = total;
-    sum.c = carry;
+    state.s = total;
+    state.c = carry;
+    return true;
 }
 
 } // namespace fn
