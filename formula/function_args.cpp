@@ -1,6 +1,7 @@
 #include "formula/function_args.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -167,6 +168,57 @@ inline void MeanOverBars(const double* x, const Operand& window, int from, int t
     }
 }
 
+// The largest number of units a value may count for the sums of windows of k bars (and the
+// bar each takes in) to stay below 2^62 units: a power of two, so that a bound on the exponent
+// of a value is a bound on its units.
+std::int64_t UnitsBound(std::int64_t k) {
+    const int bits = std::bit_width(static_cast<std::uint64_t>(k)); // k + 1 <= 2^bits
+    return bits > 62 ? 0 : std::int64_t{1} << (62 - bits);
+}
+
+// Whether every value of bars lo..to-1 is a whole number of 2^-u and counts for fewer units
+// than UnitsBound, told by exponents alone: a positive value of at least 2^(52-u) is a whole
+// number of 2^-u (its last mantissa bit is worth no less), and one below 2^e counts for fewer
+// than 2^(e+u) units. Zero, negative values (the invalid value among them), NaN and
+// infinities fail, as do values too small for the test; they are left to the tested sums.
+// No branch, so the loop vectorizes.
+bool WholeUnitsWithinBounds(const double* x, int lo, int to, int u, std::int64_t k) {
+    const std::int64_t bound = UnitsBound(k);
+    if (bound == 0) return false;
+    // Biased exponents (with the sign bit above them) from the smallest whole one to the
+    // largest below the bound: e - 1023 + 1 + u <= log2(bound).
+    const std::int64_t first = std::max(1, 1075 - u);
+    const std::int64_t last = 1022 - u + (std::bit_width(static_cast<std::uint64_t>(bound)) - 1);
+    if (last < first) return false;
+    std::uint64_t outside = 0;
+    for (int i = lo; i < to; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x[i], sizeof bits);
+        const std::uint64_t e = bits >> 52;
+        // The top bit is set when e is below `first` or above `last`.
+        outside |= (e - static_cast<std::uint64_t>(first)) | (static_cast<std::uint64_t>(last) - e);
+    }
+    return (outside >> 63) == 0;
+}
+
+// Bars from..to-1 of `out` hold window sums of 2^-u (NaN for bars without a mean): divides
+// them into means, and leaves in s and c the state for the next call, `sum` split as its
+// rounded value and the remainder (below 2^11 units, so exact).
+bool DivideAndKeep(std::int64_t sum, double unit, std::int64_t k, int from, int to, double& s,
+                   double& c, double* out) {
+    const double kd = static_cast<double>(k);
+    for (int j = from; j < to; ++j) {
+        // Without a branch, so the loop vectorizes: the mean of a sum is finite, NaN is not.
+        const double mean = out[j] * unit / kd;
+        out[j] = std::fabs(mean) <= DBL_MAX ? mean : kInvalidValue;
+    }
+    const double rounded = static_cast<double>(sum);
+    if (!(std::fabs(rounded) < 0x1p63)) return false;
+    s = rounded * unit;
+    c = static_cast<double>(sum - static_cast<std::int64_t>(rounded)) * unit;
+    return true;
+}
+
 // The exact moving mean. Prices and most series built from them are whole numbers of a small
 // power of two (3485.2 is a whole number of 2^-41 as a double): when every value the window
 // takes in, and the state it starts from, are whole numbers of one 2^-u and the sums stay below
@@ -223,6 +275,30 @@ bool ExactMovingMean(const double* x, std::int64_t k, int from, int to, double& 
     std::int64_t sum = whole;
     if (!units(c)) return false;
     sum += whole;
+    // Bars with a value hold the sum (rounded) until the divisions below, bars without NaN.
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+    if (WholeUnitsWithinBounds(x, lo, to, u, k) && sum >= -(k - 1) * UnitsBound(k) &&
+        sum <= (k - 1) * UnitsBound(k)) {
+        // Every value converts exactly, and the state is the sum of the window before `from`,
+        // so no sum of a window and the bar it takes in leaves 2^62 units: nothing to test
+        // from bar to bar. (Unsigned, so that not even a state that broke this rule could
+        // overflow.)
+        const auto toUnits = [scale](double v) {
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(v * scale));
+        };
+        auto total = static_cast<std::uint64_t>(sum);
+        int i = from;
+        for (; i < to && i < k - 1; ++i) {
+            total += toUnits(x[i]);
+            out[i] = kNoValue;
+        }
+        for (; i < to; ++i) {
+            total += toUnits(x[i]);
+            out[i] = static_cast<double>(static_cast<std::int64_t>(total));
+            total -= toUnits(x[i - k + 1]);
+        }
+        return DivideAndKeep(static_cast<std::int64_t>(total), unit, k, from, to, s, c, out);
+    }
     bool gaps = false;
     for (int i = lo; i < from; ++i) {
         if (!IsValid(x[i]))
@@ -230,8 +306,6 @@ bool ExactMovingMean(const double* x, std::int64_t k, int from, int to, double& 
         else if (!units(x[i]))
             return false;
     }
-    // Bars with a value hold the sum (rounded) until the divisions below, bars without NaN.
-    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
     int i = from;
     // Every value of the windows valid: no test of the value leaving the window.
     const auto plain = [&](double v) {
@@ -268,18 +342,7 @@ bool ExactMovingMean(const double* x, std::int64_t k, int from, int to, double& 
             out[i] = kNoValue;
         }
     }
-    const double kd = static_cast<double>(k);
-    for (int j = from; j < to; ++j) {
-        // Without a branch, so the loop vectorizes: the mean of a sum is finite, NaN is not.
-        const double mean = out[j] * unit / kd;
-        out[j] = std::fabs(mean) <= DBL_MAX ? mean : kInvalidValue;
-    }
-    // The state: the sum rounded, and the remainder (below 2^11 units, so exact).
-    const double rounded = static_cast<double>(sum);
-    if (!(std::fabs(rounded) < 0x1p63)) return false;
-    s = rounded * unit;
-    c = static_cast<double>(sum - static_cast<std::int64_t>(rounded)) * unit;
-    return true;
+    return DivideAndKeep(sum, unit, k, from, to, s, c, out);
 }
 
 } // namespace

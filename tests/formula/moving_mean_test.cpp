@@ -49,6 +49,28 @@ std::vector<Case> Cases() {
     Series gaps = Prices(600, 3485.2, 0.2, 5);
     for (int i : {0, 3, 4, 100, 101, 102, 599}) gaps[static_cast<size_t>(i)] = kInvalidValue;
     cases.push_back({"missing values", gaps, true});
+    // Whole units all, but not each told by its exponent: values of both signs, zeros, a value
+    // too small for its units to show in the exponent, and one above every value sampled.
+    Series moves = Prices(600, 3485.2, 0.2, 9);
+    for (size_t i = moves.size() - 1; i > 0; --i) moves[i] -= moves[i - 1];
+    cases.push_back({"moves of both signs", moves, true});
+    Series idle = volume;
+    for (int i : {0, 7, 8, 9, 300, 599}) idle[static_cast<size_t>(i)] = 0;
+    cases.push_back({"volumes with idle bars", idle, true});
+    Series small = Prices(600, 3485.2, 0.2, 10);
+    small[250] = 0.5;
+    cases.push_back({"a small whole value", small, true});
+    // 7.7 needs units of 2^-50, one finer than a window of one price leaves room for.
+    Series fine = Prices(600, 3485.2, 0.2, 12);
+    fine[450] = 7.7;
+    cases.push_back({"a value a unit too fine", fine, false});
+    Series above = Prices(600, 3485.2, 0.2, 11);
+    above[301] = 5000.4;
+    cases.push_back({"a value above the sample", above, true});
+    // Ten million counts for more than 2^63 units of any window of these prices.
+    Series far = Prices(600, 3485.2, 0.2, 13);
+    far[301] = 1e7;
+    cases.push_back({"a value far above the sample", far, false});
     // A tiny value needs units far finer than the sum of a window of prices can be counted in.
     Series tiny = Prices(600, 3485.2, 0.2, 6);
     tiny[400] = 1e-9;
