@@ -175,6 +175,7 @@ bool TGS::Run(const std::string& FParamStr) {
     colorCycle_ = 0;
     abortRun_ = false;
     ownRaw_.clear();
+    means_.clear();
 
     // Which bars may differ from the previous run: none before the first changed raw bar,
     // as long as the program, its parameters, the context words and the price adjustment
@@ -244,6 +245,19 @@ void TGS::CompareConsts() {
         if (constsChecked_ >= lastRun_.consts.size() ||
             ls.line(constsChecked_) != lastRun_.consts[constsChecked_])
             constsDiffer_ = true;
+}
+
+void TGS::RecordMovingMean(const MovingMeanRecord& r) {
+    means_.push_back(r);
+}
+
+const TGS::MovingMeanRecord* TGS::FindMovingMean(const Tbian* x, std::int64_t window) const {
+    // The newest first: a series written again and averaged again has the newer record.
+    for (auto it = means_.rbegin(); it != means_.rend(); ++it)
+        if (it->x == x && it->window == window && x->writes == it->xWrites &&
+            it->mean->writes == it->meanWrites)
+            return &*it;
+    return nullptr;
 }
 
 bool TGS::LeftByAnEarlierRun(const Tbian& b) const {

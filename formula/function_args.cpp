@@ -168,12 +168,12 @@ inline void MeanOverBars(const double* x, const Operand& window, int from, int t
     }
 }
 
-// The largest number of units a value may count for the sums of windows of k bars (and the
-// bar each takes in) to stay below 2^62 units: a power of two, so that a bound on the exponent
-// of a value is a bound on its units.
+// A bound on the units of each value that keeps the sums of windows of k bars (and the bar
+// each takes in) below 2^63 units, where the 64-bit sum holds them: a power of two, so that a
+// bound on the exponent of a value is a bound on its units.
 std::int64_t UnitsBound(std::int64_t k) {
     const int bits = std::bit_width(static_cast<std::uint64_t>(k)); // k + 1 <= 2^bits
-    return bits > 62 ? 0 : std::int64_t{1} << (62 - bits);
+    return bits > 62 ? 0 : std::int64_t{1} << (63 - bits);
 }
 
 // Whether every value of bars lo..to-1 is a whole number of 2^-u and counts for fewer units
@@ -280,7 +280,7 @@ bool ExactMovingMean(const double* x, std::int64_t k, int from, int to, double& 
     if (WholeUnitsWithinBounds(x, lo, to, u, k) && sum >= -(k - 1) * UnitsBound(k) &&
         sum <= (k - 1) * UnitsBound(k)) {
         // Every value converts exactly, and the state is the sum of the window before `from`,
-        // so no sum of a window and the bar it takes in leaves 2^62 units: nothing to test
+        // so no sum of a window and the bar it takes in reaches 2^63 units: nothing to test
         // from bar to bar. (Unsigned, so that not even a state that broke this rule could
         // overflow.)
         const auto toUnits = [scale](double v) {

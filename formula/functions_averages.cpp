@@ -57,6 +57,15 @@ void Ma(TGS& gs, const Window& w, double* out) {
         MaFrom(gs, w, fn::EveryBar(gs), false, out);
 }
 
+// Tells the run what MA wrote into `name`: the moving statistics of the same series over the
+// same constant window after it take the mean from there.
+void RecordMean(TGS& gs, const std::string& name, const Window& w) {
+    const std::int64_t k = Bars(w.n.value);
+    const Tbian* mean = gs.namebian.find(LowerAscii(name));
+    if (!w.x.series || w.n.IsSeries() || !IsValid(w.n.value) || k <= 0 || !mean) return;
+    gs.RecordMovingMean({w.x.series, w.x.series->writes, k, mean, mean->writes});
+}
+
 // y = keep * (the bar before) + take * x over bars from..n-1: an invalid x gives an
 // invalid bar, and the bar after an invalid one (or bar 0) starts again at x. The bar
 // before is carried in a register, not read back from `out`. Runs of ordinary bars take the
@@ -385,6 +394,7 @@ bool MovingWindow(TGS& gs, const std::string& name, const std::string& func, con
     double* out = fn::BeginSeries(gs, name, w.len, {&w.x, &w.n}, fills);
     if (!out) return false;
     kernel(gs, w, out);
+    if constexpr (kernel == &Ma) RecordMean(gs, name, w);
     return true;
 }
 

@@ -16,16 +16,29 @@ namespace {
 
 enum class Stat { Var, VarP, Std, StdP, DevSq, AveDev };
 
+// The record of the mean of x over k bars that MA wrote earlier in the run, or null.
+const TGS::MovingMeanRecord* KnownMean(const TGS& gs, const fn::Operand& x, std::int64_t k) {
+    return x.series && k > 0 ? gs.FindMovingMean(x.series, k) : nullptr;
+}
+
+// In the place of the exact flag of the running sum of x: none was kept, the mean of x was
+// taken from MA. A later run that must sum x itself then starts from the first bar.
+constexpr double kNoSumOfX = -1;
+
 // The moving means of x and of its squares from bar `from` on; false as MovingMeanBars. Their
 // running sums are kept before the newest bar and after the last, as MA keeps its own. Squares are
-// needed back to the start of the first window.
+// needed back to the start of the first window. With `known` the mean of x is already in its
+// series on every bar: only the squares are summed.
 template <Stat stat>
 bool MeansFrom(TGS& gs, const double* x, const fn::Operand& window, int& from, bool exactAllowed,
-               double* mean, double* meanSq) {
+               const TGS::MovingMeanRecord* known, double* mean, double* meanSq) {
     const int n = fn::DataLen(gs);
     const std::int64_t k = fn::Bars(window.value);
     ResumeState sums{};
-    if (from > 0 && !fn::Resume(gs, from, sums)) from = fn::EveryBar(gs);
+    if (from > 0 && !(fn::Resume(gs, from, sums) && (known || sums[4] != kNoSumOfX))) {
+        sums = {};
+        from = fn::EveryBar(gs);
+    }
     const int last = std::max(from, n - 1);
     constexpr bool avedev = stat == Stat::AveDev;
     double* squares = gs.Scratch(5, n);
@@ -34,9 +47,10 @@ bool MeansFrom(TGS& gs, const double* x, const fn::Operand& window, int& from, b
     for (int i = firstSquare; i < n && !avedev; ++i)
         squares[i] = IsValid(x[i]) ? x[i] * x[i] : kInvalidValue;
     const fn::MeanState ofX{sums[0], sums[2], sums[4]}, ofSquares{sums[1], sums[3], sums[5]};
+    if (known) sums[4] = kNoSumOfX;
     for (int part = 0; part < 2; ++part) {
         const int a = part == 0 ? from : last, b = part == 0 ? last : n;
-        if (!fn::MovingMeanBars(x, window, a, b, ofX, mean, exactAllowed)) return false;
+        if (!known && !fn::MovingMeanBars(x, window, a, b, ofX, mean, exactAllowed)) return false;
         if (!avedev && !fn::MovingMeanBars(squares, window, a, b, ofSquares, meanSq, exactAllowed))
             return false;
         if (b == n - 1 || part == 1) fn::Keep(gs, part, b, sums);
@@ -57,14 +71,17 @@ bool Statistics(TGS& gs, const std::string& name, const std::string&, const TXX&
 
     double* out = fn::BeginSeries(gs, name, n, {&x}, true);
     if (!out) return false;
-    double* mean = gs.Scratch(4, n);
+    // Looked up once the result is begun: a result written over MA's own series leaves none.
+    const TGS::MovingMeanRecord* known = KnownMean(gs, x, k);
+    double* ownMean = known ? nullptr : gs.Scratch(4, n);
+    const double* mean = known ? known->mean->value.data() : ownMean;
     double* meanSq = gs.Scratch(6, n);
     fn::Operand window;
     window.value = static_cast<double>(k);
     int from = fn::FirstBar(gs, n);
-    if (!MeansFrom<stat>(gs, x.data, window, from, true, mean, meanSq)) {
+    if (!MeansFrom<stat>(gs, x.data, window, from, true, known, ownMean, meanSq)) {
         from = fn::EveryBar(gs);
-        MeansFrom<stat>(gs, x.data, window, from, false, mean, meanSq);
+        MeansFrom<stat>(gs, x.data, window, from, false, known, ownMean, meanSq);
     }
     constexpr bool avedev = stat == Stat::AveDev;
     if constexpr (avedev) {

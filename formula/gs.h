@@ -139,6 +139,21 @@ public:
     // first changed bar of the series it reads.
     int RecomputedFrom() const { return rawFrom_; }
 
+    // A moving mean a statement of this run computed: a later statement that needs the mean
+    // of the same series over the same window takes it instead of summing the series again
+    // (the moving statistics take the one MA wrote). It holds while neither series has been
+    // written since.
+    struct MovingMeanRecord {
+        const Tbian* x = nullptr; // the series averaged
+        std::uint64_t xWrites = 0;
+        std::int64_t window = 0;     // in bars, above 0
+        const Tbian* mean = nullptr; // the mean on every bar
+        std::uint64_t meanWrites = 0;
+    };
+    void RecordMovingMean(const MovingMeanRecord& r);
+    // The record of this run for the mean of x over `window` bars that still holds, or null.
+    const MovingMeanRecord* FindMovingMean(const Tbian* x, std::int64_t window) const;
+
     // --- fields ---
     TFunclist FUNC;
     std::shared_ptr<BianList> mainbian; // raw series, possibly shared with the main window
@@ -230,6 +245,7 @@ private:
     // after the run); before it, the raw series.
     std::unordered_set<std::string> ownRaw_;
     std::array<std::vector<double>, 8> scratch_;
+    std::vector<MovingMeanRecord> means_; // of the run going on (or the last one)
 
     // Incremental runs: a run recomputes only the bars that may differ from the previous
     // run. What the previous run saw:

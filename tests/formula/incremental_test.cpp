@@ -378,5 +378,63 @@ TEST(Incremental, AnotherInstrumentAfterClearDataMatchesAFreshWindow) {
     }
 }
 
+// The moving statistics take the mean MA wrote earlier in the run over the same series and
+// window instead of summing again. Each must give, bit for bit, what it gives in a program
+// without the MA, in full runs and bar by bar, and must not take a mean of another series,
+// another window or one written over since.
+TEST(Incremental, MovingStatisticsTakingTheMeanOfMaMatchTheirOwn) {
+    struct Case {
+        const char* with;  // STAT stands for the statistic
+        const char* alone; // the same result S without the MA
+    };
+    const Case cases[] = {
+        {"M:MA(C,20);S:STAT(C,20);", "S:STAT(C,20);"},
+        {"M:MA(C,20.7);S:STAT(C,20);", "S:STAT(C,20);"},
+        {"M:MA(V,1);S:STAT(V,1);", "S:STAT(V,1);"},
+        {"M:MA(C,10);S:STAT(C,20);", "S:STAT(C,20);"},
+        {"M:MA(O,20);S:STAT(C,20);", "S:STAT(C,20);"},
+        {"M:=MA(C,20);M:=M*2;S:STAT(C,20);", "S:STAT(C,20);"},
+        {"S:=MA(C,20);S:STAT(C,20);", "S:STAT(C,20);"},
+        {"X:=C*1;M:=MA(X,20);X:=C*2;S:STAT(X,20);", "X:=C*2;S:STAT(X,20);"},
+        // Values of both signs with gaps, and values that are no whole numbers of a small unit.
+        {"D:=C-REF(C,1);M:=MA(D,5);S:STAT(D,5);", "D:=C-REF(C,1);S:STAT(D,5);"},
+        {"Q:=C/3;M:=MA(Q,7);S:STAT(Q,7);", "Q:=C/3;S:STAT(Q,7);"},
+    };
+    const auto spell = [](std::string text, const std::string& stat) {
+        for (size_t at; (at = text.find("STAT")) != std::string::npos;) text.replace(at, 4, stat);
+        return text;
+    };
+    Replay r;
+    r.Start();
+    std::vector<std::string> alone;
+    for (const char* stat : {"STD", "VAR", "VARP", "STDP", "DEVSQ", "AVEDEV"})
+        for (const Case& c : cases) {
+            ASSERT_TRUE(r.Add(spell(c.with, stat))) << r.texts.back();
+            alone.push_back(spell(c.alone, stat));
+        }
+    const auto check = [&](const std::string& what) {
+        for (size_t w = 0; w < r.windows.size(); ++w) {
+            ASSERT_TRUE(r.windows[w]->Run("")) << r.texts[w];
+            auto own = Fresh(r.main, alone[w], "");
+            ASSERT_TRUE(own->Run("")) << alone[w];
+            const Tbian* got = r.windows[w]->namebian.find("s");
+            const Tbian* want = own->namebian.find("s");
+            ASSERT_TRUE(got && want) << r.texts[w];
+            ASSERT_EQ(got->len, want->len);
+            for (int i = 0; i < want->len; ++i)
+                ASSERT_EQ(std::memcmp(&got->value[i], &want->value[i], sizeof(double)), 0)
+                    << what << " " << r.texts[w] << " bar " << i << ": " << got->value[i]
+                    << " != " << want->value[i];
+        }
+    };
+    check("first");
+    for (int s = 0; s < kSteps && !HasFatalFailure(); ++s) {
+        r.Bar(kFirstBars + s, true, true);
+        check("bar " + std::to_string(kFirstBars + s) + " open");
+        r.Bar(kFirstBars + s, false, false);
+        check("bar " + std::to_string(kFirstBars + s) + " whole");
+    }
+}
+
 } // namespace
 } // namespace vantor

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@ using Series = std::vector<double>;
 struct Case {
     const char* what;
     Series x;
-    bool exact; // whether the run over every bar can keep whole units
+    // Whether the run over every bar can keep whole units; none when that depends on the
+    // window.
+    std::optional<bool> exact;
 };
 
 Series Prices(int n, double start, double tick, unsigned seed) {
@@ -71,6 +74,11 @@ std::vector<Case> Cases() {
     Series far = Prices(600, 3485.2, 0.2, 13);
     far[301] = 1e7;
     cases.push_back({"a value far above the sample", far, false});
+    // 20000.2 counts for more than 2^63 of the units a window of one price is counted in, but
+    // fits the coarser units of wider windows.
+    Series past = Prices(600, 3485.2, 0.2, 14);
+    past[301] = 20000.2;
+    cases.push_back({"a value past the bound of the units", past, std::nullopt});
     // A tiny value needs units far finer than the sum of a window of prices can be counted in.
     Series tiny = Prices(600, 3485.2, 0.2, 6);
     tiny[400] = 1e-9;
@@ -119,7 +127,9 @@ TEST(MovingMean, WholeUnitsGiveTheBitsOfTheCompensatedSum) {
             double s = 0, carry = 0, exact = 0;
             ASSERT_TRUE(
                 fn::MovingMeanBars(c.x.data(), w, 0, n, {s, carry, exact}, out.data(), true));
-            EXPECT_EQ(exact != 0, c.exact);
+            if (c.exact) {
+                EXPECT_EQ(exact != 0, *c.exact);
+            }
             const Series want = Compensated(c.x, k);
             std::string where;
             EXPECT_TRUE(SameBits(out, want, where)) << where;
@@ -142,7 +152,7 @@ TEST(MovingMean, WholeUnitsGiveTheBitsOfTheCompensatedSum) {
                                                out.data(), false));
             }
             EXPECT_TRUE(SameBits(out, want, where)) << "replay, " << where;
-            if (c.exact) {
+            if (c.exact.value_or(false)) {
                 EXPECT_EQ(restarts, 0);
             }
         }
