@@ -44,8 +44,13 @@ bool MeansFrom(TGS& gs, const double* x, const fn::Operand& window, int& from, b
     double* squares = gs.Scratch(5, n);
     const int firstSquare =
         k > 0 ? static_cast<int>(std::max<std::int64_t>(0, from - k + 1)) : from;
-    for (int i = firstSquare; i < n && !avedev; ++i)
-        squares[i] = IsValid(x[i]) ? x[i] * x[i] : kInvalidValue;
+    if constexpr (!avedev)
+        for (int i = firstSquare; i < n; ++i) {
+            // The square of a valid value, NaN kept. Reading the square in the test makes it
+            // worked out on every bar, so the loop has no branch and vectorizes.
+            const double v = x[i], square = v * v;
+            squares[i] = std::isnan(square) || IsValid(v) ? square : kInvalidValue;
+        }
     const fn::MeanState ofX{sums[0], sums[2], sums[4]}, ofSquares{sums[1], sums[3], sums[5]};
     if (known) sums[4] = kNoSumOfX;
     for (int part = 0; part < 2; ++part) {
