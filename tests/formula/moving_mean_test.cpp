@@ -40,6 +40,13 @@ Series Prices(int n, double start, double tick, unsigned seed) {
     return x;
 }
 
+// Index futures prices in 0.2 with the bar `at` holding v instead.
+Series PricesWith(unsigned seed, int at, double v) {
+    Series x = Prices(600, 3485.2, 0.2, seed);
+    x[static_cast<size_t>(at)] = v;
+    return x;
+}
+
 std::vector<Case> Cases() {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<Case> cases;
@@ -60,35 +67,20 @@ std::vector<Case> Cases() {
     Series idle = volume;
     for (int i : {0, 7, 8, 9, 300, 599}) idle[static_cast<size_t>(i)] = 0;
     cases.push_back({"volumes with idle bars", idle, true});
-    Series small = Prices(600, 3485.2, 0.2, 10);
-    small[250] = 0.5;
-    cases.push_back({"a small whole value", small, true});
+    cases.push_back({"a small whole value", PricesWith(10, 250, 0.5), true});
     // 7.7 needs units of 2^-50, one finer than a window of one price leaves room for.
-    Series fine = Prices(600, 3485.2, 0.2, 12);
-    fine[450] = 7.7;
-    cases.push_back({"a value a unit too fine", fine, false});
-    Series above = Prices(600, 3485.2, 0.2, 11);
-    above[301] = 5000.4;
-    cases.push_back({"a value above the sample", above, true});
+    cases.push_back({"a value a unit too fine", PricesWith(12, 450, 7.7), false});
+    cases.push_back({"a value above the sample", PricesWith(11, 301, 5000.4), true});
     // Ten million counts for more than 2^63 units of any window of these prices.
-    Series far = Prices(600, 3485.2, 0.2, 13);
-    far[301] = 1e7;
-    cases.push_back({"a value far above the sample", far, false});
+    cases.push_back({"a value far above the sample", PricesWith(13, 301, 1e7), false});
     // 20000.2 counts for more than 2^63 of the units a window of one price is counted in, but
     // fits the coarser units of wider windows.
-    Series past = Prices(600, 3485.2, 0.2, 14);
-    past[301] = 20000.2;
-    cases.push_back({"a value past the bound of the units", past, std::nullopt});
+    cases.push_back(
+        {"a value past the bound of the units", PricesWith(14, 301, 20000.2), std::nullopt});
     // A tiny value needs units far finer than the sum of a window of prices can be counted in.
-    Series tiny = Prices(600, 3485.2, 0.2, 6);
-    tiny[400] = 1e-9;
-    cases.push_back({"a tiny value late", tiny, false});
-    Series huge = Prices(600, 3485.2, 0.2, 7);
-    huge[300] = 1e300;
-    cases.push_back({"a huge value", huge, false});
-    Series notANumber = Prices(600, 3485.2, 0.2, 8);
-    notANumber[200] = nan;
-    cases.push_back({"NaN", notANumber, false});
+    cases.push_back({"a tiny value late", PricesWith(6, 400, 1e-9), false});
+    cases.push_back({"a huge value", PricesWith(7, 300, 1e300), false});
+    cases.push_back({"NaN", PricesWith(8, 200, nan), false});
     Series growing;
     for (int i = 0; i < 600; ++i) growing.push_back(std::ldexp(1.5, i / 8));
     cases.push_back({"growing past the sample", growing, false});
