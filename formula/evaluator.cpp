@@ -175,7 +175,6 @@ bool TGS::Run(const std::string& FParamStr) {
     colorCycle_ = 0;
     abortRun_ = false;
     ownRaw_.clear();
-    means_.clear();
 
     // Which bars may differ from the previous run: none before the first changed raw bar,
     // as long as the program, its parameters, the context words and the price adjustment
@@ -211,6 +210,7 @@ bool TGS::Run(const std::string& FParamStr) {
         CompareConsts();
     }
     running_ = false;
+    means_.clear(); // the series they name may go before the next run
     const bool ok = failed == prog_.size();
     lastRun_.version = mainbian->version;
     lastRun_.len = n;
@@ -248,7 +248,7 @@ void TGS::CompareConsts() {
 }
 
 void TGS::RecordMovingMean(const MovingMeanRecord& r) {
-    means_.push_back(r);
+    if (running_) means_.push_back(r);
 }
 
 const TGS::MovingMeanRecord* TGS::FindMovingMean(const Tbian* x, std::int64_t window) const {

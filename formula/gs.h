@@ -139,10 +139,10 @@ public:
     // first changed bar of the series it reads.
     int RecomputedFrom() const { return rawFrom_; }
 
-    // A moving mean a statement of this run computed: a later statement that needs the mean
-    // of the same series over the same window takes it instead of summing the series again
-    // (the moving statistics take the one MA wrote). It holds while neither series has been
-    // written since.
+    // A moving mean a statement of the run going on computed: a later statement that needs the
+    // mean of the same series over the same window takes it instead of summing the series
+    // again (the moving statistics take the one MA wrote). It holds while neither series has
+    // been written since; none is kept outside a run.
     struct MovingMeanRecord {
         const Tbian* x = nullptr; // the series averaged
         std::uint64_t xWrites = 0;
@@ -245,7 +245,7 @@ private:
     // after the run); before it, the raw series.
     std::unordered_set<std::string> ownRaw_;
     std::array<std::vector<double>, 8> scratch_;
-    std::vector<MovingMeanRecord> means_; // of the run going on (or the last one)
+    std::vector<MovingMeanRecord> means_; // of the run going on
 
     // Incremental runs: a run recomputes only the bars that may differ from the previous
     // run. What the previous run saw:

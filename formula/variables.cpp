@@ -109,7 +109,6 @@ void TGS::Clear() {
 // What both ClearData and Clear forget: computed series, records and captions.
 void TGS::ForgetResults() {
     lastRun_ = {};
-    means_.clear();
     ownRaw_.clear();
     LineName.clear();
     namebian.clear();
