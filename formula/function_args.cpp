@@ -168,27 +168,25 @@ inline void MeanOverBars(const double* x, const Operand& window, int from, int t
     }
 }
 
-// A bound on the units of each value that keeps the sums of windows of k bars (and the bar
-// each takes in) below 2^63 units, where the 64-bit sum holds them: a power of two, so that a
-// bound on the exponent of a value is a bound on its units.
-std::int64_t UnitsBound(std::int64_t k) {
-    const int bits = std::bit_width(static_cast<std::uint64_t>(k)); // k + 1 <= 2^bits
-    return bits > 62 ? 0 : std::int64_t{1} << (63 - bits);
+// The bound, as a power of two 2^b, on the units of each value that keeps the sums of windows of
+// k bars (and the bar each takes in) below 2^63 units, where the 64-bit sum holds them: with
+// k + 1 <= 2^bit_width(k), b = 63 - bit_width(k). A power of two, so that a bound on the
+// exponent of a value is a bound on its units. (k is at most 10^12 bars, so b >= 23.)
+int UnitsBoundLog(std::int64_t k) {
+    return 63 - std::bit_width(static_cast<std::uint64_t>(k));
 }
 
-// Whether every value of bars lo..to-1 is a whole number of 2^-u and counts for fewer units
-// than UnitsBound, told by exponents alone: a positive value of at least 2^(52-u) is a whole
+// Whether every value of bars lo..to-1 is a whole number of 2^-u and counts for fewer than
+// 2^boundLog units, told by exponents alone: a positive value of at least 2^(52-u) is a whole
 // number of 2^-u (its last mantissa bit is worth no less), and one below 2^e counts for fewer
 // than 2^(e+u) units. Zero, negative values (the invalid value among them), NaN and
 // infinities fail, as do values too small for the test; they are left to the tested sums.
 // No branch, so the loop vectorizes.
-bool WholeUnitsWithinBounds(const double* x, int lo, int to, int u, std::int64_t k) {
-    const std::int64_t bound = UnitsBound(k);
-    if (bound == 0) return false;
+bool WholeUnitsWithinBounds(const double* x, int lo, int to, int u, int boundLog) {
     // Biased exponents (with the sign bit above them) from the smallest whole one to the
-    // largest below the bound: e - 1023 + 1 + u <= log2(bound).
+    // largest below the bound: e - 1023 + 1 + u <= boundLog.
     const std::int64_t first = std::max(1, 1075 - u);
-    const std::int64_t last = 1022 - u + (std::bit_width(static_cast<std::uint64_t>(bound)) - 1);
+    const std::int64_t last = 1022 - u + boundLog;
     if (last < first) return false;
     std::uint64_t outside = 0;
     for (int i = lo; i < to; ++i) {
@@ -277,8 +275,9 @@ bool ExactMovingMean(const double* x, std::int64_t k, int from, int to, double& 
     sum += whole;
     // Bars with a value hold the sum (rounded) until the divisions below, bars without NaN.
     constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-    if (WholeUnitsWithinBounds(x, lo, to, u, k) && sum >= -(k - 1) * UnitsBound(k) &&
-        sum <= (k - 1) * UnitsBound(k)) {
+    const int boundLog = UnitsBoundLog(k);
+    const std::int64_t stateBound = (k - 1) << boundLog; // a window before `from`: k - 1 values
+    if (WholeUnitsWithinBounds(x, lo, to, u, boundLog) && sum >= -stateBound && sum <= stateBound) {
         // Every value converts exactly, and the state is the sum of the window before `from`,
         // so no sum of a window and the bar it takes in reaches 2^63 units: nothing to test
         // from bar to bar. (Unsigned, so that not even a state that broke this rule could

@@ -27,11 +27,12 @@ constexpr double kNoSumOfX = -1;
 
 // The moving means of x and of its squares from bar `from` on; false as MovingMeanBars. Their
 // running sums are kept before the newest bar and after the last, as MA keeps its own. Squares are
-// needed back to the start of the first window. With `known` the mean of x is already in its
-// series on every bar: only the squares are summed.
+// needed back to the start of the first window. Without `mean` the mean of x is known already
+// (MA wrote it on every bar): only the squares are summed.
 template <Stat stat>
 bool MeansFrom(TGS& gs, const double* x, const fn::Operand& window, int& from, bool exactAllowed,
-               const TGS::MovingMeanRecord* known, double* mean, double* meanSq) {
+               double* mean, double* meanSq) {
+    const bool known = !mean;
     const int n = fn::DataLen(gs);
     const std::int64_t k = fn::Bars(window.value);
     ResumeState sums{};
@@ -84,9 +85,9 @@ bool Statistics(TGS& gs, const std::string& name, const std::string&, const TXX&
     fn::Operand window;
     window.value = static_cast<double>(k);
     int from = fn::FirstBar(gs, n);
-    if (!MeansFrom<stat>(gs, x.data, window, from, true, known, ownMean, meanSq)) {
+    if (!MeansFrom<stat>(gs, x.data, window, from, true, ownMean, meanSq)) {
         from = fn::EveryBar(gs);
-        MeansFrom<stat>(gs, x.data, window, from, false, known, ownMean, meanSq);
+        MeansFrom<stat>(gs, x.data, window, from, false, ownMean, meanSq);
     }
     constexpr bool avedev = stat == Stat::AveDev;
     if constexpr (avedev) {
