@@ -77,6 +77,8 @@ void TGP::ShowBars(const BarSource& source, TWeekStyle period, const BarColumns&
     }
     fed_ = source;
     fedCount_ = n;
+    // Other bars under the objects (a new series) or an anchor waiting for its bar.
+    if (from == 0 || objectsBeyond_) PlaceObjects();
     RerunBarView(false);
 }
 
@@ -159,7 +161,6 @@ void TGP::AddCandle(double ndate, double nTime, double open, double high, double
     AddONE("vol", vol, true, true);
 }
 
-namespace {
 // The end of the period bucket holding the moment time/date, 0 when it has none.
 double BucketEnd(TWeekStyle period, double time, double date) {
     if (!std::isfinite(time) || !std::isfinite(date) || time == kInvalidValue) time = 0;
@@ -168,7 +169,6 @@ double BucketEnd(TWeekStyle period, double time, double date) {
                             static_cast<int>(std::trunc(date)));
     return s ? *s : 0;
 }
-} // namespace
 
 void TGP::SMartAddCandle(double ndate, double nTime, double open, double high, double low,
                          double close, double amount, double vol, double adv, double dec) {

@@ -1,9 +1,10 @@
 #include "chart/tgp.h"
+#include "chart/objects/object_file.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "chart/navigation.h"
 #include "chart/tgs_program.h"
 #include "chart/window_frame.h"
+#include "market/data_files.h"
 
 namespace vantor {
 
@@ -281,7 +283,10 @@ void TGP::AddObject(int win, const XXLine& line) {
     ChartWindow* w = WindowOf(win);
     if (!w) return;
     w->FLine.push_back(line);
+    const bool user = IsUserObject(line);
+    if (user && line.FWhen[0] == 0) PinObject(w->FLine.back());
     ReDraw();
+    if (user) ObjectsChanged();
 }
 
 void TGP::RemoveObjects(int win, int kind) {
@@ -302,6 +307,7 @@ void TGP::ClearLine(int win) {
     if (!w || w->FLine.empty()) return;
     w->FLine.clear();
     ReDraw();
+    ObjectsChanged();
 }
 
 void TGP::SetShowLine(int win, bool on) {
@@ -380,10 +386,8 @@ bool TGP::SetWFCCurFile(const std::string& fileName) {
 bool TGP::SaveWfcFile(int win, const std::string& fileName) {
     ChartWindow* w = WindowOf(win);
     if (!w) return false;
-    std::ofstream out(fileName, std::ios::binary);
-    if (!out) return false;
-    out << w->prog->ProgText();
-    return static_cast<bool>(out);
+    std::string error;
+    return WriteFileReplacing(fileName, w->prog->ProgText(), error);
 }
 
 std::string TGP::FormulaText(int win) const {
@@ -622,13 +626,11 @@ namespace {
 // Writes the image beside its file and replaces the file only when the whole image was
 // written.
 bool SaveWhole(const QImage& img, const std::string& name, const char* format, int quality = -1) {
-    QSaveFile f(QString::fromStdString(name));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (!img.save(&f, format, quality)) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, format, quality)) return false;
+    std::string error;
+    return WriteFileReplacing(name, std::string_view(bytes.constData(), bytes.size()), error);
 }
 } // namespace
 

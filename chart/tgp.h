@@ -138,7 +138,11 @@ public:
     // The user-drawn objects of the bar-view windows (position lines and trade marks left
     // out), and replacing them by others (those kept in place).
     std::array<std::vector<XXLine>, kMaxWindows> UserObjects() const;
+    // Objects pinned to moments are put at the bars of those moments in the series shown;
+    // objects without moments (an older file) are pinned to the bars they name.
     void SetUserObjects(const std::array<std::vector<XXLine>, kMaxWindows>& objects);
+    // Called whenever the trainee adds, moves or deletes an object (for saving them).
+    std::function<void()> OnObjectsChanged;
     // Asked for the text, colour and size when a text object is placed; false (cancelled)
     // keeps the template's. None: the template's.
     std::function<bool(XXLine& tpl)> OnAddText;
@@ -488,6 +492,17 @@ private:
     bool ToolPress(int x, int y);
     bool ToolMove(int x, int y, bool buttonDown);
     bool ToolRelease(int x, int y);
+    // --- objects anchored to moments (objects/object_anchors.cpp) ---
+    // The moment of an object's anchor bars from the bars it names in the series shown.
+    void PinObject(XXLine& o) const;
+    // Every user object of the bar-view windows at the bars of its moments.
+    void PlaceObjects();
+    // The bar of the series shown whose period holds `when`, moved by `past` bars.
+    int BarOfMoment(long long when, int past, bool& beyond) const;
+    void ObjectsChanged() {
+        if (OnObjectsChanged) OnObjectsChanged();
+    }
+    bool objectsBeyond_ = false; // an anchor lies past the newest bar: placed again as bars come
     bool ToolKey(int qtKey, bool ctrl);
     // The height of a window as the chart divides its area (0 for one not shown).
     int WindowHeight(const ChartWindow* w) const;
@@ -548,5 +563,9 @@ private:
 // 49000) as eight series, the last bar shown by its open alone when `openOnly` is set.
 // Returns the true close of the last bar handed over (the invalid value when none).
 double ShowPeriodBars(TGP& chart, const Tstock& store, bool openOnly);
+
+// The end of the bucket of `period` that holds the moment (time hhmm, date yyyymmdd), as
+// the period stamp orders them; 0 when the moment has none.
+double BucketEnd(TWeekStyle period, double time, double date);
 
 } // namespace vantor

@@ -42,6 +42,12 @@ struct XXLine {
     std::array<int, 3> FXX{};      // anchor bars
     std::array<float, 3> oldfyy{}; // anchor values when the running move started
     std::array<float, 3> FYY{};    // anchor values
+    // Where the anchors stand in time, so an object stays at its bars whatever series is
+    // shown (another period, a reload at other rows, a restart): the date and time
+    // (yyyymmddhhmm) of each anchor's bar, and the bars past that bar for an anchor placed
+    // beyond the first or the last bar. 0 while the object is not pinned to moments.
+    std::array<long long, 3> FWhen{};
+    std::array<int, 3> FPast{};
     bool Bedit = false;            // selected
     bool Bvisual = false;
     std::array<TRectI, 8> Frec{}; // control squares (control pixels), set at every paint

@@ -32,6 +32,19 @@ const char* const kCreateTables[] = {
     "TEXT,\"syhye\" TEXT,\"sTime\" TEXT,\"sGuid\" TEXT,PRIMARY KEY (\"sGuid\")); ",
 };
 
+// The session row of each account (where the practice stands); added beside the four tables,
+// so journals of older versions gain it when first opened.
+const char kCreateSession[] =
+    "CREATE TABLE IF NOT EXISTS \"Session\" (\"sUserName\" TEXT PRIMARY KEY,\"sCode\" TEXT,"
+    "\"sFile\" TEXT,\"nBase\" TEXT,\"nZhouQi\" TEXT,\"nPeriod\" TEXT,\"nStartRow\" TEXT,"
+    "\"nLastRow\" TEXT,\"nFullBar\" TEXT,\"nPrice\" TEXT);";
+
+const char kUpdateUser[] = "update Tuser set kyzj=?,ddcc=?,kdcc=?,ddccj=?,kdccj=?,dqh=?,gpdm=?,ksh=? "
+                           "where susername=?;";
+
+// The tables kCreateTables creates, in the same order.
+const char* const kTableNames[] = {"property", "Tradelog", "TUser", "TBankStock"};
+
 const char kInsertTrade[] = "INSERT INTO \"Tradelog\" VALUES "
                             "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char kInsertPoint[] = "INSERT INTO \"property\" VALUES (?,?,?,?,?)";
@@ -99,16 +112,26 @@ std::string TJournal::Stamp(const char* format, bool millis) const {
 bool TJournal::EnsureDatabase() {
     sError.clear();
     const std::string file = path();
-    if (!MissingOrEmpty(file)) return true;
+    const bool fresh = MissingOrEmpty(file);
     std::error_code ec;
     SqlDatabase db;
-    bool ok = db.Open(file, SqlDatabase::Mode::Create) && db.UseWriteAheadLog() && db.Begin();
-    for (const char* sql : kCreateTables) ok = ok && db.Exec(sql);
+    if (!db.Open(file, fresh ? SqlDatabase::Mode::Create : SqlDatabase::Mode::Existing))
+        return Fail(db.error());
+    // A file whose creation was cut (a crash between creating the file and committing its
+    // tables) gets the tables it lacks; a complete journal is left as it is.
+    bool ok = db.UseWriteAheadLog() && db.Begin();
+    for (std::size_t i = 0; ok && i < std::size(kCreateTables); ++i) {
+        bool have = false;
+        ok = db.Query("select 1 from sqlite_master where type='table' and name=?",
+                      {kTableNames[i]}, [&](const SqlStatement&) { have = true; });
+        if (ok && !have) ok = db.Exec(kCreateTables[i]);
+    }
+    ok = ok && db.Exec(kCreateSession);
     if (ok && db.Commit()) return true;
     db.Rollback();
     Fail(db.error());
     db.Close();
-    std::filesystem::remove(file, ec);
+    if (fresh) std::filesystem::remove(file, ec);
     return false;
 }
 
@@ -141,7 +164,8 @@ bool TJournal::AppendTrade(TradeLogRow row) {
 }
 
 bool TJournal::OpenDb(SqlDatabase& db) const {
-    return db.Open(path(), SqlDatabase::Mode::Existing) && db.UseWriteAheadLog();
+    return db.Open(path(), SqlDatabase::Mode::Existing) && db.UseWriteAheadLog() &&
+           db.Exec(kCreateSession);
 }
 
 bool TJournal::InsertEquityPoint(const EquityPointRow& row) {
@@ -166,12 +190,17 @@ bool TJournal::InitAccount(const std::string& name, const std::string& funds) {
               db.Run("delete from property where sUsername=?", {name}) &&
               db.Run("delete from Tradelog where sUsername=?", {name}) &&
               db.Run("delete from TBankStock where sUsername=?", {name}) &&
+              db.Run("delete from \"Session\" where sUserName=?", {name}) &&
               CountIn(db, "property", count) &&
               db.Run(kInsertPoint, {std::to_string(count), Fixed2(amount), name,
                                     Stamp("%Y%m%d%H%M%S", false), NewRowId()});
     if (ok) {
         std::vector<std::string> user{name, NewRowId()};
         user.insert(user.end(), std::begin(kNewUserValues), std::end(kNewUserValues));
+        // The row holds the account's real funds from its first moment: a crash before the
+        // first save never brings an account back with other funds than it was given. Funds
+        // of 10000 keep the starting row's usual text.
+        if (amount != 10000) user[7] = Fixed2(amount);
         user.push_back(NewRowId());
         ok = db.Run("INSERT INTO \"TUser\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", user);
     }
@@ -230,12 +259,81 @@ bool TJournal::SaveAccount(const std::string& name, const TqhAcount& acc, int la
     sError.clear();
     SqlDatabase db;
     if (!OpenDb(db) ||
-        !db.Run("update Tuser set kyzj=?,ddcc=?,kdcc=?,ddccj=?,kdccj=?,dqh=?,gpdm=?,ksh=? "
-                "where susername=?;",
-                {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc), Fixed2(acc.ddccj),
-                 Fixed2(acc.kdccj), Fixed2(lastrow), fileName, Fixed2(startrow), name}))
+        !db.Run(kUpdateUser, {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc),
+                              Fixed2(acc.ddccj), Fixed2(acc.kdccj), Fixed2(lastrow), fileName,
+                              Fixed2(startrow), name}))
         return Fail(db.error());
     return true;
+}
+
+bool TJournal::WriteSession(SqlDatabase& db, const std::string& name, const TqhAcount& acc,
+                            const SessionRecord& s) {
+    return db.Run(kUpdateUser, {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc),
+                                Fixed2(acc.ddccj), Fixed2(acc.kdccj), Fixed2(s.lastRow), s.file,
+                                Fixed2(s.startRow), name}) &&
+           db.Run("insert or replace into \"Session\" values (?,?,?,?,?,?,?,?,?,?)",
+                  {name, s.code, s.file, std::to_string(s.basePeriod), std::to_string(s.zhouQi),
+                   std::to_string(s.period), std::to_string(s.startRow),
+                   std::to_string(s.lastRow), s.fullBar ? "1" : "0", ShortestDecimal(s.price)});
+}
+
+bool TJournal::SaveSession(const std::string& name, const TqhAcount& acc,
+                           const SessionRecord& session) {
+    sError.clear();
+    SqlDatabase db;
+    if (OpenDb(db) && db.Begin() && WriteSession(db, name, acc, session) && db.Commit())
+        return true;
+    db.Rollback();
+    return Fail(db.error());
+}
+
+bool TJournal::ReadSession(const std::string& name, SessionRecord& s, bool& found) {
+    sError.clear();
+    found = false;
+    SqlDatabase db;
+    std::array<std::string, 9> v;
+    if (!OpenDb(db) ||
+        !db.Query("select sCode, sFile, nBase, nZhouQi, nPeriod, nStartRow, nLastRow, nFullBar, "
+                  "nPrice from \"Session\" where sUserName=?",
+                  {name}, [&](const SqlStatement& r) {
+                      found = true;
+                      for (int i = 0; i < 9; ++i) v[static_cast<std::size_t>(i)] = r.Text(i);
+                  }))
+        return Fail(db.error());
+    if (!found) return true;
+    s.code = v[0];
+    s.file = v[1];
+    s.basePeriod = TruncatedRow(v[2]) == 0 ? 0 : 1;
+    s.zhouQi = TruncatedRow(v[3]);
+    s.period = TruncatedRow(v[4]);
+    s.startRow = TruncatedRow(v[5]);
+    s.lastRow = TruncatedRow(v[6]);
+    s.fullBar = v[7] != "0";
+    s.price = NumberOr(v[8], 0);
+    return true;
+}
+
+bool TJournal::RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionRecord& session,
+                           const double* equity) {
+    sError.clear();
+    SqlDatabase db;
+    long long trades = 0, points = 0;
+    bool ok = OpenDb(db) && db.Begin() && CountIn(db, "Tradelog", trades);
+    if (ok) {
+        row.SNo = std::to_string(trades);
+        ok = db.Run(kInsertTrade, row.Values()) &&
+             WriteSession(db, row.sUserName, acc, session);
+    }
+    if (ok && equity)
+        ok = CountIn(db, "property", points) &&
+             db.Run(kInsertPoint, {std::to_string(points), Fixed2(*equity), row.sUserName,
+                                   Stamp("%Y%m%d%H%M%S", true), NewRowId()});
+    if (ok && db.Commit()) {
+        if (equity) Wrote();
+        return Wrote();
+    }
+    db.Rollback();
+    return Fail(db.error());
 }
 
 bool TJournal::AddEquityPoint(const std::string& name, double equity) {

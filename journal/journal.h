@@ -78,6 +78,22 @@ struct JournalSummary {
 
 struct JournalStats;
 
+// Where the practice stands: the instrument on the chart and the replay position. Kept in
+// the table `Session`, one row per account, written in the same transaction as the account
+// row and every trade row, so a restart always finds the position and the account of one
+// moment of the session.
+struct SessionRecord {
+    std::string code;       // the instrument's code
+    std::string file;       // its data file
+    int basePeriod = 1;     // 0 one-minute bars, 1 day bars
+    int zhouQi = 7;         // the period on screen (TWeekStyle ordinal)
+    int period = 1;         // the store's period value
+    int startRow = 0;       // the store's start row
+    int lastRow = 0;        // the store's last shown row
+    bool fullBar = true;    // the newest bar is shown whole (not by its open alone)
+    double price = 0;       // the price the account was last valued at (0: none)
+};
+
 class TJournal {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -124,6 +140,16 @@ public:
     // of the account, numbers with two decimals.
     bool SaveAccount(const std::string& name, const TqhAcount& acc, int lastrow, int startrow,
                      const std::string& fileName);
+    // Writes the account row and the session row together, in one transaction.
+    bool SaveSession(const std::string& name, const TqhAcount& acc, const SessionRecord& session);
+    // Reads the account's session row; `found` is false for a journal that has none (an
+    // account not yet used, or one kept by an older version).
+    bool ReadSession(const std::string& name, SessionRecord& session, bool& found);
+    // A trade as one moment of the session: the trade row (numbered as AppendTrade does),
+    // the account row, the session row and, when `equity` is given, the equity point of a
+    // close that left the account flat; all of it or none.
+    bool RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionRecord& session,
+                     const double* equity);
     // Adds a point of `equity` after a close left the account flat, numbered by the rows of
     // the table and stamped to the millisecond.
     bool AddEquityPoint(const std::string& name, double equity);
@@ -161,8 +187,12 @@ private:
         ++writes_;
         return true;
     }
-    // Opens the existing journal in write-ahead-log mode.
+    // Opens the existing journal in write-ahead-log mode (creating the session table of a
+    // journal written by an older version).
     bool OpenDb(SqlDatabase& db) const;
+    // The statements of SaveSession inside a transaction of `db`.
+    static bool WriteSession(SqlDatabase& db, const std::string& name, const TqhAcount& acc,
+                             const SessionRecord& session);
 
     std::string Stamp(const char* format, bool millis) const;
     bool Fail(const std::string& text);

@@ -183,8 +183,9 @@ bool TJournal::ExportJournal(const std::string& name, const std::vector<JournalE
         if (!out && errno != EEXIST) break;
     }
     if (!out) return Fail("无法写入文件：" + file);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !ok) {
+    // The name is taken; the text replaces the empty file whole, never leaving half of it.
+    std::string error;
+    if (std::fclose(out) != 0 || !WriteFileReplacing(file, text, error)) {
         std::filesystem::remove(file, ec);
         return Fail("无法写入文件：" + file);
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Where the text data files live and how an instrument's file is found.
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +53,15 @@ private:
 // Reads a whole file as it is. Returns false when it can't be read.
 bool ReadFileText(const std::string& path, std::string& text);
 
-// Replaces the file `path` by `text`: the text goes to a temporary file beside it that is
-// renamed into place, so a failure leaves the previous file as it was and never a partial
-// one. On failure returns false with the message in `sError`.
+// Replaces the file `path` by `text`: the text goes to a temporary file beside it, is flushed
+// to the disk and renamed into place, so a failure or a crash leaves the previous file as it
+// was and never a partial one. Every file the program writes goes through here. On failure
+// returns false with the message in `sError`.
 bool WriteFileReplacing(const std::string& path, std::string_view text, std::string& sError);
+// The same for content written piece by piece: `write` fills the temporary file and returns
+// false to give up (with its own message in `sError`, or the routine's).
+bool WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                        std::string& sError);
 
 std::string TrimBlanks(std::string_view s);
 

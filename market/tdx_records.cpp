@@ -1,4 +1,5 @@
 #include "market/tdx_records.h"
+#include "market/data_files.h"
 
 #include <bit>
 #include <cctype>
@@ -260,55 +261,35 @@ bool ConvertTdxFile(const std::string& source, TdxLayout layout, const std::stri
         sError = "无法读取文件：" + source;
         return false;
     }
-    fs::path targetPath(target);
-    fs::path temp = targetPath.parent_path() / ("." + targetPath.filename().string() + ".part");
-    FilePtr out(std::fopen(temp.c_str(), "wb"));
-    if (!out) {
-        sError = "无法写入文件：" + target;
-        return false;
-    }
-
     // One pass over the file in blocks of whole records; a partial record is carried over.
     constexpr std::size_t kBlock = kTdxRecordSize * 32768;
     std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);
-    std::string text;
-    std::size_t carry = 0;
-    bool ok = true;
-    for (;;) {
-        std::size_t got = std::fread(block.get() + carry, 1, kBlock - carry, in.get());
-        std::size_t have = carry + got;
-        std::size_t whole = have - have % kTdxRecordSize;
-        text.clear();
-        lines += AppendTdxLines(layout, block.get(), whole, text);
-        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out.get()) != text.size()) {
-            sError = "无法写入文件：" + target;
-            ok = false;
-            break;
-        }
-        carry = have - whole;
-        std::memmove(block.get(), block.get() + whole, carry);
-        if (got == 0) break;
-    }
-    if (ok && std::ferror(in.get())) {
-        sError = "无法读取文件：" + source;
-        ok = false;
-    }
-    if (std::fclose(out.release()) != 0 && ok) {
-        sError = "无法写入文件：" + target;
-        ok = false;
-    }
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temp, targetPath, ec);
-        if (ec) {
-            sError = "无法写入文件：" + target;
-            ok = false;
-        }
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        lines = 0;
-    }
+    sError.clear();
+    bool ok = WriteFileReplacing(
+        target,
+        [&](std::FILE* out) {
+            std::string text;
+            std::size_t carry = 0;
+            for (;;) {
+                std::size_t got = std::fread(block.get() + carry, 1, kBlock - carry, in.get());
+                std::size_t have = carry + got;
+                std::size_t whole = have - have % kTdxRecordSize;
+                text.clear();
+                lines += AppendTdxLines(layout, block.get(), whole, text);
+                if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size())
+                    return false;
+                carry = have - whole;
+                std::memmove(block.get(), block.get() + whole, carry);
+                if (got == 0) break;
+            }
+            if (std::ferror(in.get())) {
+                sError = "无法读取文件：" + source;
+                return false;
+            }
+            return true;
+        },
+        sError);
+    if (!ok) lines = 0;
     return ok;
 }
 

@@ -1,6 +1,6 @@
 // The trainee's drawn objects kept with the instrument: saved to a small file per code under
-// the program folder when the instrument or the program is closed, and put back on the chart
-// when the same instrument is loaded again.
+// the program folder shortly after every change and when the instrument or the program is
+// closed, and put back on the chart when the same instrument is loaded again.
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "chart/objects/object_file.h"
+#include "market/data_files.h"
 #include "practice/practice.h"
 
 namespace vantor {
@@ -26,6 +27,7 @@ std::string TForm1::DrawnObjectsFile(const std::string& code) const {
 }
 
 void TForm1::SaveDrawnObjects() {
+    if (objectsTimer_) objectsTimer_->Stop(); // saved now: nothing left to save later
     const std::string path = DrawnObjectsFile(loadedCode_);
     if (path.empty()) return;
     const auto objects = chart_.UserObjects();
@@ -36,24 +38,15 @@ void TForm1::SaveDrawnObjects() {
         std::filesystem::remove(path, ec);
         return;
     }
-    // Written beside the file and renamed over it, so a failed write never leaves half a file.
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temp = path + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << WriteObjects(objects);
-        out.close();
-        ok = static_cast<bool>(out);
-    }
-    if (ok) {
-        std::filesystem::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(temp, ec);
-        Fail("画线保存失败：" + path);
-    }
+    std::string error;
+    if (!WriteFileReplacing(path, WriteObjects(objects), error)) Fail("画线保存失败：" + path);
+}
+
+void TForm1::ObjectsChanged() {
+    // Saved shortly after the last change, so a stroke of edits writes the file once and a
+    // crash loses at most the object being drawn.
+    if (objectsTimer_) objectsTimer_->Start(kObjectsSaveDelayMs);
 }
 
 void TForm1::RestoreDrawnObjects() {

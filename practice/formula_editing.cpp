@@ -1,10 +1,10 @@
 #include "practice/formula_editing.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "chart/tgp.h"
 #include "formula/func_str.h"
+#include "market/data_files.h"
 
 namespace vantor {
 
@@ -18,13 +18,10 @@ bool EditWindowFormula(TGP& chart, FormulaHost& host, const std::string& program
     const std::string file = w->FFileName.empty() ? "temp.zb" : w->FFileName;
     std::filesystem::path path(file);
     if (path.is_relative()) path = std::filesystem::path(programDir) / path;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << edit.text;
-        if (!out) {
-            host.Message("无法保存公式文件：" + path.string());
-            return false;
-        }
+    std::string error;
+    if (!WriteFileReplacing(path.string(), edit.text, error)) {
+        host.Message("无法保存公式文件：" + path.string());
+        return false;
     }
     chart.SetWFCCurFile(path.string());
     w->FFileName = file;

@@ -73,6 +73,8 @@ TForm1::TForm1(std::string programDir, std::string accountName, PracticeHost& ho
             NextBar();
     });
     tickTimer_ = host_.CreateTimer([this] { TickTimerTick(); });
+    objectsTimer_ = host_.CreateTimer([this] { SaveDrawnObjects(); });
+    chart_.OnObjectsChanged = [this] { ObjectsChanged(); };
     c_.windowTitle = kMainTitle;
 }
 
@@ -123,13 +125,81 @@ void TForm1::Startup() {
             store_.period = 1;
             store_.loaddata();
             loadedCode_ = TrimBlanks(c_.codeBox);
-            ShowBars();
-            RestoreDrawnObjects();
+            if (hasRestored_ && !ApplyRestoredSession()) {
+                chart_.ClearData();
+                loadedCode_.clear();
+            } else {
+                ShowBars();
+                RestoreDrawnObjects();
+            }
+        } else if (hasRestored_) {
+            // The record names a file that is gone: the trainee chooses another instrument
+            // before anything is written over the record.
+            sessionHeld_ = true;
+            Fail("文件：" + store_.fileName + "不存在");
         }
         RefreshAccountView();
         chart_.SetShowBottom(c_.dateAxis == 0);
     }
+    // A new account's row holds the funds chosen at the first start from the first moment.
+    if (!newAccountFunds_.empty()) SaveAccount();
     Notify();
+}
+
+void TForm1::ReadSessionRecord() {
+    hasRestored_ = false;
+    bool found = false;
+    if (!journal_.ReadSession(accountName_, restored_, found)) {
+        Fail(journal_.sError);
+        return;
+    }
+    if (!found) {
+        // A journal of an older version keeps only the data file in the account row; when it
+        // names an existing file, that instrument is the one the saved rows belong to.
+        const std::filesystem::path file(account_.scode);
+        if (account_.scode.empty() || !FileExists(account_.scode)) return;
+        std::string folder = file.parent_path().filename().string();
+        for (char& ch : folder) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (folder != "mindata" && folder != "daydata") return;
+        restored_ = SessionRecord{};
+        restored_.code = file.stem().string();
+        restored_.file = account_.scode;
+        restored_.basePeriod = folder == "mindata" ? 0 : 1;
+        restored_.zhouQi = restored_.basePeriod == 0 ? wsmin1 : wsDay;
+        restored_.startRow = store_.startrow;
+        restored_.lastRow = store_.lastrow();
+        restored_.fullBar = false;
+    }
+    if (restored_.code.empty()) return;
+    hasRestored_ = true;
+    const bool otherFolder = restored_.basePeriod != c_.basePeriod;
+    c_.codeBox = restored_.code;
+    c_.basePeriod = restored_.basePeriod;
+    if (otherFolder) ListInstruments(); // the list offered is of the record's folder
+    store_.startrow = restored_.startRow;
+    store_.setLastrow(restored_.lastRow);
+}
+
+bool TForm1::ApplyRestoredSession() {
+    const SessionRecord& r = restored_;
+    if (!(0 <= r.startRow && r.startRow <= r.lastRow && r.lastRow <= store_.fcount - 1)) {
+        sessionHeld_ = true;
+        Fail("当前行大于最大行" + std::to_string(store_.fcount));
+        return false;
+    }
+    const bool minute = c_.basePeriod == 0;
+    const int zq = r.zhouQi;
+    const bool valid = zq >= 0 && zq < kCachedPeriods &&
+                       (minute || zq >= static_cast<int>(wsDay)) && r.period >= 1;
+    if (valid) {
+        chart_.SetZhouQi(static_cast<TWeekStyle>(zq));
+        store_.period = r.period;
+    }
+    fullBarShown_ = r.fullBar;
+    // Valued at the price it was saved at, so the bars shown now move the account by the
+    // difference only (none when they are the bars shown then).
+    if (r.price > 0) account_.setJsj(r.price);
+    return true;
 }
 
 void TForm1::ReadSettings() {
@@ -180,6 +250,7 @@ void TForm1::ReadSettings() {
     } else {
         store_.startrow = startrow;
         store_.setLastrow(lastrow);
+        ReadSessionRecord();
     }
     // The saved row of a new account holds the starting figures of every account; it starts
     // with the funds it was created with.
@@ -220,9 +291,23 @@ bool TForm1::WriteSettings() {
     return ok;
 }
 
+SessionRecord TForm1::CurrentSession() const {
+    SessionRecord s;
+    s.code = loadedCode_;
+    s.file = store_.fileName;
+    s.basePeriod = c_.basePeriod;
+    s.zhouQi = static_cast<int>(chart_.ZhouQi());
+    s.period = store_.period;
+    s.startRow = store_.startrow;
+    s.lastRow = store_.lastrow();
+    s.fullBar = fullBarShown_;
+    s.price = account_.jsj();
+    return s;
+}
+
 void TForm1::SaveAccount() {
-    if (journal_.SaveAccount(accountName_, account_, store_.lastrow(), store_.startrow,
-                             store_.fileName)) {
+    if (sessionHeld_ || accountName_.empty()) return;
+    if (journal_.SaveSession(accountName_, account_, CurrentSession())) {
         lastSaveError_.clear();
         return;
     }
@@ -289,6 +374,8 @@ void TForm1::LoadRandom() {
     ShowBars();
     ApplyContract(c_.codeBox);
     RefreshAccountView();
+    sessionHeld_ = false; // the trainee chose: the new instrument is the session's
+    SaveAccount();
 }
 
 void TForm1::ShowChart() {
@@ -317,6 +404,7 @@ void TForm1::SwitchPeriod(int value) {
     StopTickTimer();
     ShowBars();
     RefreshAccountView();
+    SaveAccount();
     Notify();
 }
 
@@ -370,9 +458,14 @@ void TForm1::SetStep(int item) {
 
 void TForm1::SetInitialFunds(const std::string& text) {
     c_.initialFundsBox = text;
+}
+
+void TForm1::CommitInitialFunds() {
     if (accountName_.empty()) return;
+    ConfigFile config(ConfigPath());
+    if (config.ReadKey(accountName_, "初始资金") == c_.initialFundsBox) return;
     std::string error;
-    if (!ConfigFile(ConfigPath()).WriteKey(accountName_, "初始资金", text, error)) Fail(error);
+    if (!config.WriteKey(accountName_, "初始资金", c_.initialFundsBox, error)) Fail(error);
 }
 
 void TForm1::SetPlayInterval(const std::string& text) {
@@ -451,6 +544,7 @@ void TForm1::StartRowEnter() {
     chart_.ClearData();
     ShowBars();
     RefreshAccountView();
+    SaveAccount();
     Notify();
 }
 
@@ -465,6 +559,7 @@ void TForm1::StartRowDoubleClick() {
     store_.setLastrow(0);
     store_.ReCal(store_.speriod);
     ShowChart();
+    SaveAccount();
 }
 
 void TForm1::ChooseStartDate(int year, int month, int day) {
@@ -486,6 +581,7 @@ void TForm1::ChooseStartDate(int year, int month, int day) {
     store_.setLastrow(store_.nIndex);
     store_.ReCal(store_.speriod);
     ShowChart();
+    SaveAccount();
     Tip("已找到当前日期" + text);
 }
 
@@ -504,6 +600,7 @@ void TForm1::InitAccountMenu() {
         Fail(journal_.sError);
         return;
     }
+    SaveAccount(); // the new account's funds and position from the first moment
     marksLoaded_ = false; // the account's trades are gone
     PlaceTradeMarkers();
     RedrawSideView();

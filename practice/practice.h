@@ -103,7 +103,10 @@ public:
     void SetMode(int item);
     void SetBasePeriod(int item);
     void SetStep(int item);
+    // Text typed into 初始资金 (kept in the box only).
     void SetInitialFunds(const std::string& text);
+    // The box left, Enter or an item chosen: 初始资金 is written to config.ini when changed.
+    void CommitInitialFunds();
     void SetPlayInterval(const std::string& text);
     void SetSlippage(const std::string& text);
     void SaveSettingsButton();
@@ -154,8 +157,10 @@ public:
     bool OpenShort(double lots);
     bool CloseLong(double lots);
     bool CloseShort(double lots);
+    // The trade's row, written with the account and the session record (and, when the trade
+    // left the account flat, the equity point) in one transaction.
     void WriteTradeRow(const std::string& direction, const std::string& picture,
-                       const std::string& quantity);
+                       const std::string& quantity, bool flatAfter = false);
     void MarkTrade(int kind, double lots);
     void RefreshAccountView();
     void BuyOpenButton();
@@ -206,6 +211,9 @@ public:
     // Writes the loaded instrument's drawn objects (removes its file when there are none);
     // a failure is shown.
     void SaveDrawnObjects();
+    // The trainee changed the objects: they are saved after kObjectsSaveDelayMs of quiet.
+    void ObjectsChanged();
+    static constexpr int kObjectsSaveDelayMs = 500;
     // Puts the loaded instrument's saved objects on the chart in place of the drawn ones;
     // a malformed file is ignored with a message and nothing of it is applied.
     void RestoreDrawnObjects();
@@ -240,7 +248,22 @@ private:
     void TickTimerTick();
     void StopAtPrice();
     void ForcedClose();
+    // Saves the account and the session record together (nothing while a restored session
+    // waits for the trainee to choose an instrument).
     void SaveAccount();
+    // True (with "尚未载入！") while a restored session waits for the trainee's choice.
+    bool SessionHeld() {
+        if (sessionHeld_) Fail("尚未载入！");
+        return sessionHeld_;
+    }
+    // Where the practice stands now, as the journal keeps it.
+    SessionRecord CurrentSession() const;
+    // Reads the session record (or, from a journal of an older version, the account row's
+    // data file) into the code box, the base period and `restored_`.
+    void ReadSessionRecord();
+    // After loading the restored instrument: its rows, period and newest bar as they were;
+    // false (with a message, the session held) when the file cannot hold them.
+    bool ApplyRestoredSession();
     bool Trade(const char* direction, double lots, const std::string& quantity);
     // A trade button: the trade with the lots box, its mark and confirmation, or the
     // account's message; then the account view.
@@ -286,10 +309,17 @@ private:
     std::string newAccountFunds_; // the funds of an account created at this start
     std::string loadedCode_;      // the code of the instrument on the chart
     std::string lastSaveError_;   // the last journal failure shown
+    // The session record read at start-up, and whether there was one.
+    SessionRecord restored_;
+    bool hasRestored_ = false;
+    // A restored session that could not be shown (file gone, rows past its end): nothing is
+    // written until the trainee loads an instrument.
+    bool sessionHeld_ = false;
     std::mt19937 random_{std::random_device{}()};
     std::unique_ptr<TfrmDzq> sideView_;
     std::unique_ptr<PracticeTimer> playTimer_;
     std::unique_ptr<PracticeTimer> tickTimer_;
+    std::unique_ptr<PracticeTimer> objectsTimer_; // the delayed save of drawn objects
     // The tick view's day: times, prices, volumes and the counter.
     std::vector<double> tickTime_, tickPrice_, tickVol_;
     int tickCounter_ = 0;

@@ -24,7 +24,12 @@ bool SeedFolder(const std::string& from, const std::string& to, std::string& err
             fs::create_directories(target, ec);
         } else if (it->is_regular_file(ec) && !fs::exists(target, ec)) {
             fs::create_directories(target.parent_path(), ec);
-            fs::copy_file(it->path(), target, ec);
+            // Copied whole or not at all: a crash never leaves a cut sample file that a
+            // later start would take as seeded.
+            std::string text, ignored;
+            if (!ReadFileText(it->path().string(), text) ||
+                !WriteFileReplacing(target.string(), text, ignored))
+                ec = std::make_error_code(std::errc::io_error);
         }
         if (ec) {
             error = "无法复制示例数据到 " + target.string() + "：" + ec.message();

@@ -11,6 +11,7 @@
 namespace vantor {
 
 void TForm1::NextBar() {
+    if (SessionHeld()) return;
     if (chart_.ShowFs()) {
         Fail("分时图暂不支持下一K线");
         return;
@@ -100,6 +101,7 @@ void TForm1::StopAtPrice() {
 }
 
 void TForm1::PrevBar() {
+    if (SessionHeld()) return;
     if (store_.startrow >= store_.lastrow()) {
         Fail("当前已到数据最前方！");
         return;
@@ -113,6 +115,7 @@ void TForm1::PrevBar() {
     store_.Pri(bar);
     ShowBars();
     RefreshAccountView();
+    SaveAccount();
     Notify();
 }
 

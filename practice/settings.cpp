@@ -1,5 +1,7 @@
 #include "practice/settings.h"
 
+#include "market/data_files.h"
+
 #include <SimpleIni.h>
 
 #include <cstdio>
@@ -33,19 +35,8 @@ bool Save(const std::string& path, CSimpleIniA& ini, std::string& error) {
         error = "无法写入设置文件: " + path;
         return false;
     }
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << data;
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            error = "无法写入设置文件: " + path;
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    std::string ignored;
+    if (!WriteFileReplacing(path, data, ignored)) {
         error = "无法写入设置文件: " + path;
         return false;
     }

@@ -29,6 +29,7 @@ bool TForm1::SkipOneBar() {
 }
 
 void TForm1::RunSkip(int step, int bars, const std::function<bool()>& done) {
+    if (SessionHeld()) return;
     if (chart_.ShowFs()) {
         Fail("分时图暂不支持下一K线");
         return;

@@ -33,6 +33,10 @@ bool IsOpening(const std::string& direction) {
 } // namespace
 
 bool TForm1::Trade(const char* direction, double lots, const std::string& quantity) {
+    if (sessionHeld_) { // no bars on the chart: nothing to trade at
+        account_.sError = "尚未载入！";
+        return false;
+    }
     const double p = account_.jsj();
     const std::string d = direction;
     bool ok = d == kOpenLong    ? account_.buyopen(p, lots)
@@ -46,13 +50,8 @@ bool TForm1::Trade(const char* direction, double lots, const std::string& quanti
     std::filesystem::create_directories(folder, ec);
     if (!chart_.SaveToBmpAll(folder + "/" + id + ".jpg"))
         Fail("无法保存图片：" + folder + "/" + id + ".jpg");
-    WriteTradeRow(d, id + ".jpg", quantity);
+    WriteTradeRow(d, id + ".jpg", quantity, !IsOpening(d) && account_.zcc() == 0);
     NoteTradeMark(d);
-    if (!IsOpening(d) && account_.zcc() == 0) {
-        // Flat again: revalue so that the equity is the funds after this close's commission.
-        account_.setJsj(account_.jsj());
-        if (!journal_.AddEquityPoint(accountName_, account_.dtqy())) Fail(journal_.sError);
-    }
     return true;
 }
 
@@ -80,7 +79,7 @@ bool TForm1::CloseAllShort() {
 }
 
 void TForm1::WriteTradeRow(const std::string& direction, const std::string& picture,
-                           const std::string& quantity) {
+                           const std::string& quantity, bool flatAfter) {
     TradeLogRow row;
     const std::string code = TrimBlanks(c_.codeBox);
     row.sStockName = code;
@@ -99,7 +98,17 @@ void TForm1::WriteTradeRow(const std::string& direction, const std::string& pict
     row.sGuid = NewRowId();
     Price bar;
     if (store_.CurValue(bar)) row.sOther = TradeBarText(bar);
-    if (!journal_.AppendTrade(row)) Fail(journal_.sError);
+    // A close that leaves the account flat adds an equity point: revalued so that the equity
+    // is the funds after this close's commission.
+    double equity = 0;
+    if (flatAfter) {
+        account_.setJsj(account_.jsj());
+        equity = account_.dtqy();
+    }
+    // The trade row, the account, where the session stands and the equity point are one
+    // moment: written in one transaction.
+    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr))
+        Fail(journal_.sError);
 }
 
 void TForm1::MarkTrade(int kind, double lots) {

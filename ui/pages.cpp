@@ -163,6 +163,10 @@ SettingsPage::SettingsPage(TForm1& form, QWidget* parent) : QWidget(parent), for
 
     connect(initialFunds, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { form_.SetInitialFunds(t.toStdString()); });
+    // Written to config.ini once the value is committed, not at every keystroke.
+    connect(initialFunds, &QComboBox::activated, this, [this] { form_.CommitInitialFunds(); });
+    connect(initialFunds->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { form_.CommitInitialFunds(); });
     connect(playInterval, &QLineEdit::textEdited, this,
             [this](const QString& t) { form_.SetPlayInterval(t.toStdString()); });
     connect(slippage, &QLineEdit::textEdited, this,

@@ -58,12 +58,14 @@ void TGP::EndTool() {
 void TGP::ClearLine() {
     ForAll([](ChartWindow& w) { w.FLine.clear(); });
     ReDraw();
+    ObjectsChanged();
 }
 
 void TGP::delLastline() {
     if (!FlastWindow_ || FlastWindow_->FLine.empty()) return;
     FlastWindow_->FLine.pop_back();
     ReDraw();
+    ObjectsChanged();
 }
 
 void TGP::HideLine(bool value) {
@@ -83,8 +85,12 @@ void TGP::SetUserObjects(const std::array<std::vector<XXLine>, kMaxWindows>& obj
     EndTool();
     for (size_t i = 0; i < GS_.size(); ++i) {
         std::erase_if(GS_[i]->FLine, [](const XXLine& o) { return IsUserObject(o); });
-        GS_[i]->FLine.insert(GS_[i]->FLine.end(), objects[i].begin(), objects[i].end());
+        for (XXLine o : objects[i]) {
+            if (o.FWhen[0] == 0) PinObject(o); // an older file names bars, not moments
+            GS_[i]->FLine.push_back(o);
+        }
     }
+    PlaceObjects();
     ReDraw();
 }
 
@@ -141,12 +147,16 @@ bool TGP::ToolMove(int x, int y, bool buttonDown) {
 bool TGP::ToolRelease(int x, int y) {
     ChartWindow* w = tool_.window;
     if (tool_.mode == ctPan || tool_.mode == ctEdit) {
+        bool moved = false;
         if (w)
             for (XXLine& o : w->FLine) {
+                moved = moved || o.FXX != o.oldfxx || o.FYY != o.oldfyy;
                 o.oldfxx = o.FXX;
                 o.oldfyy = o.FYY;
+                if (IsUserObject(o)) PinObject(o);
             }
         tool_.mode = ctNone;
+        if (moved) ObjectsChanged();
         return true;
     }
     if (tool_.mode != ctDrawLine || tool_.line.placed == 0 || !w) return false;
@@ -178,8 +188,10 @@ bool TGP::ToolRelease(int x, int y) {
     o.oldfyy = o.FYY;
     o.Bedit = false;
     o.nCtrPt = -1;
+    PinObject(o);
     w->FLine.push_back(o);
     ReDraw();
+    ObjectsChanged();
     return true;
 }
 
@@ -192,7 +204,10 @@ bool TGP::ToolKey(int qtKey, bool ctrl) {
     if (!w) return false;
     if (qtKey == Qt::Key_Delete) {
         const auto n = std::erase_if(w->FLine, [](const XXLine& o) { return o.Bedit; });
-        if (n > 0) ReDraw();
+        if (n > 0) {
+            ReDraw();
+            ObjectsChanged();
+        }
         return n > 0;
     }
     if (ctrl && qtKey == Qt::Key_A) {

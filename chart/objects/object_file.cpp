@@ -1,6 +1,9 @@
 // Text of the user-drawn objects: a header line, then per object its window, kind, colour,
-// point count, pen, width, font size, three bars, three values, name and text, separated
-// by tabs; tabs, line breaks and backslashes inside the texts are escaped.
+// point count, pen, width, font size, three anchors, three values, name and text, separated
+// by tabs; tabs, line breaks and backslashes inside the texts are escaped. An anchor is the
+// moment of its bar (yyyymmddhhmm) with the bars past it ("202402261500+3"); a moment of 0
+// names a bar of the series shown ("0+30"). Files of the first version name bars only
+// ("30"); they are read as such and written back in the current form.
 
 #include "chart/objects/object_file.h"
 
@@ -15,7 +18,8 @@ namespace vantor {
 
 namespace {
 
-constexpr const char* kHeader = "vantor-lines 1";
+constexpr const char* kHeader = "vantor-lines 2";
+constexpr const char* kHeaderBars = "vantor-lines 1"; // anchors as bar numbers
 
 std::string Escape(const std::string& s) {
     std::string out;
@@ -93,7 +97,17 @@ bool ToolKind(long long k) {
     return false;
 }
 
-bool ParseLine(const std::string& line, int& win, XXLine& o) {
+// An anchor of the current form: the moment, then an optional signed count of bars.
+bool Anchor(const std::string& s, long long& when, long long& past) {
+    const size_t sign = s.find_first_of("+-");
+    past = 0;
+    if (sign != std::string::npos && !Int(s.substr(sign + (s[sign] == '+' ? 1 : 0)),
+                                          -(1LL << 30), 1LL << 30, past))
+        return false;
+    return Int(s.substr(0, sign), 0, 999912312359LL, when);
+}
+
+bool ParseLine(const std::string& line, bool moments, int& win, XXLine& o) {
     const std::vector<std::string> f = Split(line);
     if (f.size() != 15) return false;
     long long v[7];
@@ -111,11 +125,17 @@ bool ParseLine(const std::string& line, int& win, XXLine& o) {
     o.FLineWidth = static_cast<int>(v[5]);
     o.FFontSize = static_cast<int>(v[6]);
     for (size_t k = 0; k < 3; ++k) {
-        long long bar;
-        if (!Int(f[7 + k], -(1LL << 30), 1LL << 30, bar) || !Float(f[10 + k], o.FYY[k]))
-            return false;
-        o.FXX[k] = static_cast<int>(bar);
+        long long when = 0, bar = 0;
+        const bool read = moments ? Anchor(f[7 + k], when, bar)
+                                  : Int(f[7 + k], -(1LL << 30), 1LL << 30, bar);
+        if (!read || !Float(f[10 + k], o.FYY[k])) return false;
+        o.FWhen[k] = when;
+        o.FPast[k] = when != 0 ? static_cast<int>(bar) : 0;
+        o.FXX[k] = when != 0 ? 0 : static_cast<int>(bar);
     }
+    // Either every anchor has its moment or none: the chart pins an object as a whole.
+    if ((o.FWhen[0] == 0) != (o.FWhen[1] == 0) || (o.FWhen[0] == 0) != (o.FWhen[2] == 0))
+        return false;
     o.oldfxx = o.FXX;
     o.oldfyy = o.FYY;
     return Unescape(f[13], o.FName) && Unescape(f[14], o.FString);
@@ -133,12 +153,20 @@ std::string WriteObjects(const WindowObjects& windows) {
     for (size_t w = 0; w < windows.size(); ++w)
         for (const XXLine& o : windows[w]) {
             if (!IsUserObject(o)) continue;
+            const bool pinned = o.FWhen[0] != 0;
+            std::string anchors[3];
+            for (size_t k = 0; k < 3; ++k) {
+                const int past = pinned ? o.FPast[k] : o.FXX[k];
+                anchors[k] = std::to_string(pinned ? o.FWhen[k] : 0) + (past < 0 ? "" : "+") +
+                             std::to_string(past);
+            }
             std::snprintf(buf, sizeof buf,
-                          "%zu\t%d\t%u\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.9g\t%.9g\t%.9g\t", w, o.FType,
-                          static_cast<unsigned>(o.FColor & 0xFFFFFF), o.FPointCount,
-                          static_cast<int>(o.FLineType), o.FLineWidth, o.FFontSize, o.FXX[0],
-                          o.FXX[1], o.FXX[2], static_cast<double>(o.FYY[0]),
-                          static_cast<double>(o.FYY[1]), static_cast<double>(o.FYY[2]));
+                          "%zu\t%d\t%u\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%.9g\t%.9g\t%.9g\t", w,
+                          o.FType, static_cast<unsigned>(o.FColor & 0xFFFFFF), o.FPointCount,
+                          static_cast<int>(o.FLineType), o.FLineWidth, o.FFontSize,
+                          anchors[0].c_str(), anchors[1].c_str(), anchors[2].c_str(),
+                          static_cast<double>(o.FYY[0]), static_cast<double>(o.FYY[1]),
+                          static_cast<double>(o.FYY[2]));
             text += buf + Escape(o.FName) + "\t" + Escape(o.FString) + "\n";
         }
     return text;
@@ -147,7 +175,7 @@ std::string WriteObjects(const WindowObjects& windows) {
 bool ReadObjects(const std::string& text, WindowObjects& out) {
     WindowObjects read;
     size_t b = 0;
-    bool header = false;
+    bool header = false, moments = true;
     while (b < text.size()) {
         size_t e = text.find('\n', b);
         if (e == std::string::npos) e = text.size();
@@ -155,14 +183,15 @@ bool ReadObjects(const std::string& text, WindowObjects& out) {
         b = e + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!header) {
-            if (line != kHeader) return false;
+            if (line != kHeader && line != kHeaderBars) return false;
+            moments = line == kHeader;
             header = true;
             continue;
         }
         if (line.empty()) continue;
         int win = 0;
         XXLine o;
-        if (!ParseLine(line, win, o)) return false;
+        if (!ParseLine(line, moments, win, o)) return false;
         read[static_cast<size_t>(win)].push_back(o);
     }
     if (!header) return false;

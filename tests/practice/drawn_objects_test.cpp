@@ -78,7 +78,7 @@ TEST(DrawnObjects, MalformedFileIgnoredWholeWithAMessage) {
     const std::string firstLine = good.substr(0, good.find('\n', good.find('\n') + 1) + 1);
     const std::string bad[] = {
         "",                                                              // no header
-        "vantor-lines 2\n",                                              // another format
+        "vantor-lines 3\n",                                              // another format
         firstLine + "0\t1\t65535\t2\t0\t1\t8\t3\t8\n",                   // short line
         firstLine + "10\t1\t65535\t2\t0\t1\t8\t3\t8\t12\t1\t2\t3\t\t\n", // no window 10
         firstLine + "0\t2\t65535\t2\t0\t1\t8\t3\t8\t12\t1\t2\t3\t\t\n",  // no kind 2

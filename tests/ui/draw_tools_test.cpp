@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QToolBar>
 
 #include "chart/objects/line_geometry.h"
+#include "chart/window_program.h"
 #include "temp_dir.h"
 #include "ui/add_str_dialog.h"
 #include "ui/chart_widget.h"
@@ -85,6 +87,98 @@ TEST(DrawTools, SegmentAndRetracementDrawnMovedAndDeleted) {
     EXPECT_FALSE(w->Form().Controls().drawTools);
     EXPECT_FALSE(panel->Bar(0)->isVisible());
     EXPECT_FALSE(panel->Bar(1)->isVisible());
+    delete w;
+}
+
+// The date and time (yyyymmddhhmm) of the chart's bar i, and the bucket of the chart's
+// period that holds a moment.
+long long BarMoment(TGP& chart, int i) {
+    SeriesView date, time;
+    chart.K_Main()->prog->Series("date", date);
+    chart.K_Main()->prog->Series("time", time);
+    return static_cast<long long>(date.at(i)) * 10000 + static_cast<long long>(time.at(i));
+}
+double Bucket(TGP& chart, long long moment) {
+    return BucketEnd(chart.ZhouQi(), static_cast<double>(moment % 10000),
+                     static_cast<double>(moment / 10000));
+}
+
+void ClickPeriod(MainWindow* w, const char* caption) {
+    for (QAction* a : w->PeriodBar()->actions())
+        if (a->text() == QString::fromUtf8(caption)) a->trigger();
+}
+
+void EnterStartRow(MainWindow* w, int row) {
+    auto* box = w->findChild<QLineEdit*>("startRow");
+    ASSERT_TRUE(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(row));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+TEST(DrawTools, ASegmentStaysAtItsMomentsThroughPeriodsReloadsAndARestart) {
+    TempDir dir;
+    BoxWatcher boxes;
+    MainWindow* w = StartWindow(dir.path(), "学员");
+    ASSERT_TRUE(w);
+    EnterStartRow(w, 3000);
+    ChartWidget* chart = w->Chart();
+    w->DrawTools()->Tool(kSegment)->trigger();
+    Drag(chart, {300, 120}, {420, 200});
+    auto segment = [&]() -> const XXLine& { return chart->Chart().Objects(0).back(); };
+    ASSERT_EQ(segment().FType, kSegment);
+    const long long from = BarMoment(chart->Chart(), segment().FXX[0]);
+    const long long to = BarMoment(chart->Chart(), segment().FXX[1]);
+    ASSERT_LT(from, to);
+
+    // On longer bars the anchors sit on the bars that hold their moments.
+    for (const char* period : {"5分钟", "日线", "1分钟"}) {
+        SCOPED_TRACE(period);
+        ClickPeriod(w, period);
+        TGP& c = chart->Chart();
+        EXPECT_EQ(Bucket(c, BarMoment(c, segment().FXX[0])), Bucket(c, from));
+        EXPECT_EQ(Bucket(c, BarMoment(c, segment().FXX[1])), Bucket(c, to));
+    }
+    EXPECT_EQ(BarMoment(chart->Chart(), segment().FXX[0]), from);
+
+    // Loaded again by its code (a random window of other rows): an anchor whose moment the
+    // window holds sits on its bar, the others lie outside the bars shown.
+    auto* code = w->findChild<QLineEdit*>("code");
+    ASSERT_TRUE(code);
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Return);
+    {
+        TGP& c = chart->Chart();
+        const int n = c.BarCount();
+        for (int k : {0, 1}) {
+            const int bar = segment().FXX[static_cast<size_t>(k)];
+            const long long moment = k == 0 ? from : to;
+            const bool shown = BarMoment(c, 0) <= moment && moment <= BarMoment(c, n - 1);
+            if (shown)
+                EXPECT_EQ(BarMoment(c, bar), moment);
+            else
+                EXPECT_TRUE(bar < 0 || bar >= n) << bar;
+        }
+    }
+    // And at a start row again: the same moments.
+    EnterStartRow(w, 3200);
+    EXPECT_EQ(BarMoment(chart->Chart(), segment().FXX[0]), from);
+    EXPECT_EQ(BarMoment(chart->Chart(), segment().FXX[1]), to);
+    QTest::qWait(TForm1::kObjectsSaveDelayMs + 200); // the delayed save
+
+    // A restart without closing (a crash): the segment is back at its moments.
+    delete w;
+    w = new MainWindow(dir.path(), "学员");
+    w->resize(1280, 800);
+    w->show();
+    w->Start();
+    TGP& again = w->Chart()->Chart();
+    ASSERT_FALSE(again.Objects(0).empty());
+    const XXLine& back = again.Objects(0).back();
+    EXPECT_EQ(back.FType, kSegment);
+    EXPECT_EQ(BarMoment(again, back.FXX[0]), from);
+    EXPECT_EQ(BarMoment(again, back.FXX[1]), to);
     delete w;
 }
 
