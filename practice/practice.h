@@ -298,6 +298,17 @@ private:
     int stepOverride_ = -1;
     int tradeCount_ = 0;
     bool overnightWarned_ = false;
+    // What the last replay step revealed, judged once by the stop close: the price shown
+    // before it, the base bars first .. last, whether only the newest bar's open was shown
+    // and whether the open of bar `first` was judged at an earlier step.
+    struct Revealed {
+        double before = 0;
+        int first = 0, last = -1;
+        bool openOnly = false, openChecked = false;
+    };
+    Revealed revealed_;
+    // The open-only bar of 二踢脚 mode: its first base bar, shown at replay position openAt_.
+    int openFrom_ = -1, openAt_ = -1;
     // Trade marks: the loaded instrument's trades, read from the journal once per code.
     std::vector<TradeMark> tradeMarks_;
     std::string marksCode_;

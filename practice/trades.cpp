@@ -30,6 +30,15 @@ bool IsOpening(const std::string& direction) {
     return direction.find("开") != std::string::npos;
 }
 
+// Revalues the account at its own price after a trade moved its funds and lots. At the same
+// price only the slippage term would move money, and a trade owes none beyond its price.
+void RevalueAtTradePrice(TqhAcount& account) {
+    const int slippage = account.huaPoint;
+    account.huaPoint = 0;
+    account.setJsj(account.jsj());
+    account.huaPoint = slippage;
+}
+
 } // namespace
 
 bool TForm1::Trade(const char* direction, double lots, const std::string& quantity) {
@@ -41,18 +50,20 @@ bool TForm1::Trade(const char* direction, double lots, const std::string& quanti
                                 : account_.sellClose(p, lots);
     if (!ok) return false;
     const std::string id = NewRowId();
+    WriteTradeRow(d, id + ".jpg", quantity);
+    NoteTradeMark(d);
+    // Margin, equity and floating result at the trade's price, before anything shows them.
+    RevalueAtTradePrice(account_);
+    if (!IsOpening(d) && account_.zcc() == 0 &&
+        !journal_.AddEquityPoint(accountName_, account_.dtqy()))
+        Fail(journal_.sError);
+    // The picture shows the chart with this trade's mark and the position lines after it.
+    RefreshAccountView();
     const std::string folder = FindPathNoCase(programDir_, "log");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!chart_.SaveToBmpAll(folder + "/" + id + ".jpg"))
         Fail("无法保存图片：" + folder + "/" + id + ".jpg");
-    WriteTradeRow(d, id + ".jpg", quantity);
-    NoteTradeMark(d);
-    if (!IsOpening(d) && account_.zcc() == 0) {
-        // Flat again: revalue so that the equity is the funds after this close's commission.
-        account_.setJsj(account_.jsj());
-        if (!journal_.AddEquityPoint(accountName_, account_.dtqy())) Fail(journal_.sError);
-    }
     return true;
 }
 
