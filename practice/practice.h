@@ -154,8 +154,12 @@ public:
     bool OpenShort(double lots);
     bool CloseLong(double lots);
     bool CloseShort(double lots);
+    // `picture` "" writes a row without a picture.
     void WriteTradeRow(const std::string& direction, const std::string& picture,
                        const std::string& quantity);
+    // Whether each trade saves a picture of the chart under log/ (on unless switched off, as
+    // a session without a window may do).
+    void SetTradePictures(bool on) { tradePictures_ = on; }
     void MarkTrade(int kind, double lots);
     void RefreshAccountView();
     void BuyOpenButton();
@@ -314,6 +318,7 @@ private:
     std::string marksCode_;
     bool marksLoaded_ = false;
     bool marksShown_ = true;
+    bool tradePictures_ = true;
 };
 
 // The practice keys and what each does, one "key<TAB>action" line per key, for the help.

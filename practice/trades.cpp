@@ -50,7 +50,7 @@ bool TForm1::Trade(const char* direction, double lots, const std::string& quanti
                                 : account_.sellClose(p, lots);
     if (!ok) return false;
     const std::string id = NewRowId();
-    WriteTradeRow(d, id + ".jpg", quantity);
+    WriteTradeRow(d, tradePictures_ ? id + ".jpg" : std::string(), quantity);
     NoteTradeMark(d);
     // Margin, equity and floating result at the trade's price, before anything shows them.
     RevalueAtTradePrice(account_);
@@ -59,6 +59,7 @@ bool TForm1::Trade(const char* direction, double lots, const std::string& quanti
         Fail(journal_.sError);
     // The picture shows the chart with this trade's mark and the position lines after it.
     RefreshAccountView();
+    if (!tradePictures_) return true;
     const std::string folder = FindPathNoCase(programDir_, "log");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -106,7 +107,7 @@ void TForm1::WriteTradeRow(const std::string& direction, const std::string& pict
     row.sRemain = Fixed2(account_.Fkyzj);
     row.sProfit = IsOpening(direction) ? "0" : Fixed2(account_.Ffdyk);
     row.sTime = Now("%Y%m%d %H%M%S");
-    row.sPicPath = "log\\" + picture;
+    row.sPicPath = picture.empty() ? std::string() : "log\\" + picture;
     row.sGuid = NewRowId();
     Price bar;
     if (store_.CurValue(bar)) row.sOther = TradeBarText(bar);
