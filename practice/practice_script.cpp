@@ -162,7 +162,7 @@ bool Command::Load(std::string& why) {
         } else if (w_[i].rfind("row=", 0) == 0) {
             row = w_[i].substr(4);
             double v = 0;
-            if (!ParseNumber(row, v) || v != std::floor(v)) {
+            if (!ParseNumber(row, v) || v != std::floor(v) || !(v >= 1 && v <= 1e9)) {
                 why = "数值不对：" + w_[i];
                 return false;
             }
@@ -234,6 +234,10 @@ bool Command::Run(std::string& why) {
     }
     if (c == "slip" || c == "lots" || c == "stop") {
         if (!Number(1, v, why)) return false;
+        if (c == "slip" && !(v >= 0 && v <= 1e6)) {
+            why = "数值不对：" + w_[1]; // ten-thousandths of a point, as the settings take it
+            return false;
+        }
         if (c == "slip")
             f_.SetSlippage(w_[1]);
         else

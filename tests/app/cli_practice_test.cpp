@@ -106,48 +106,52 @@ TEST(CliPractice, EveryCommandAnsweredWithTheAccountAfterIt) {
     for (const std::string& l : lines) EXPECT_EQ(Field(l, "ok"), "true") << l;
     auto at = [&](std::size_t i) { return lines.at(i); };
 
-    // The load shows the 14:59 bar by its open; the step shows it whole, then 15:00.
-    EXPECT_EQ(Field(at(4), "cmd"), "\"load IML8 min row=12959\"");
-    EXPECT_EQ(Field(at(4), "code"), "\"IML8\"");
-    EXPECT_EQ(Field(at(4), "period"), "\"1m\"");
-    EXPECT_EQ(Field(at(4), "date"), "\"20240226\"");
-    EXPECT_EQ(Field(at(4), "time"), "\"1459\"");
-    EXPECT_EQ(Field(at(4), "price"), "5217.4");
-    EXPECT_EQ(Field(at(5), "time"), "\"1500\"");
-    EXPECT_EQ(Field(at(5), "price"), "5215");
-    EXPECT_EQ(Field(at(5), "funds"), "1000000");
-
-    // buy 1 at 5215 with no contract row (multiplier 10, margin 100 %, fee 0.0006 of the
-    // turnover): margin 52150, fee 31.29, funds 1000000 − 52150 − 31.29.
-    const std::string& buy = at(9);
-    EXPECT_EQ(Field(buy, "long"), "1");
-    EXPECT_EQ(Field(buy, "longAvg"), "5215");
-    EXPECT_EQ(Field(buy, "margin"), "52150");
-    EXPECT_EQ(Field(buy, "funds"), "947818.71");
-    EXPECT_EQ(Field(buy, "equity"), "999968.71");
-    EXPECT_EQ(Field(buy, "floating"), "0");
-
-    // The stop: the bar opens at 5188 across 5205 and closes there, not at 5205: result
-    // (5188 − 5215) × 10 = −270, fee 5188 × 10 × 0.0006 = 31.128; valued at the close 5199.6.
-    const std::string& stop = at(10);
-    EXPECT_EQ(Field(stop, "date"), "\"20240227\"");
-    EXPECT_EQ(Field(stop, "time"), "\"0931\"");
-    EXPECT_EQ(Field(stop, "long"), "0");
-    EXPECT_EQ(Field(stop, "price"), "5199.6");
-    EXPECT_EQ(Field(stop, "funds"), "999667.58");
-    EXPECT_EQ(Field(stop, "equity"), "999667.58");
-    EXPECT_EQ(Field(stop, "margin"), "0");
+    struct Expect {
+        std::size_t line;
+        const char* field;
+        const char* value;
+    };
+    const Expect expected[] = {
+        // The load shows the 14:59 bar by its open; the step shows 15:00 whole.
+        {4, "cmd", "\"load IML8 min row=12959\""},
+        {4, "code", "\"IML8\""},
+        {4, "period", "\"1m\""},
+        {4, "date", "\"20240226\""},
+        {4, "time", "\"1459\""},
+        {4, "price", "5217.4"},
+        {5, "time", "\"1500\""},
+        {5, "price", "5215"},
+        {5, "funds", "1000000"},
+        // buy 1 at 5215 with no contract row (multiplier 10, margin 100 %, fee 0.0006 of the
+        // turnover): margin 52150, fee 31.29, funds 1000000 − 52150 − 31.29.
+        {9, "long", "1"},
+        {9, "longAvg", "5215"},
+        {9, "margin", "52150"},
+        {9, "funds", "947818.71"},
+        {9, "equity", "999968.71"},
+        {9, "floating", "0"},
+        // The stop: the bar opens at 5188 across 5205 and closes there, not at 5205: result
+        // (5188 − 5215) × 10 = −270, fee 5188 × 10 × 0.0006 = 31.128; then valued at the
+        // bar's close 5199.6.
+        {10, "date", "\"20240227\""},
+        {10, "time", "\"0931\""},
+        {10, "long", "0"},
+        {10, "price", "5199.6"},
+        {10, "funds", "999667.58"},
+        {10, "equity", "999667.58"},
+        {10, "margin", "0"},
+        {12, "period", "\"5m\""},
+        {13, "period", "\"1m\""},
+        {14, "date", "\"20240226\""}, // back to 15:00
+        {14, "time", "\"1500\""},
+        {15, "time", "\"0932\""},     // step 2
+        {16, "time", "\"0935\""},     // skip 3
+        {17, "date", "\"20240228\""}, // nextday
+        {17, "time", "\"0931\""},
+    };
+    for (const Expect& x : expected) EXPECT_EQ(Field(at(x.line), x.field), x.value) << at(x.line);
     auto state = [](const std::string& l) { return l.substr(l.find("\"ok\"")); };
     EXPECT_EQ(state(at(11)), state(at(10))) << "status repeats the state";
-
-    EXPECT_EQ(Field(at(12), "period"), "\"5m\"");
-    EXPECT_EQ(Field(at(13), "period"), "\"1m\"");
-    EXPECT_EQ(Field(at(14), "date"), "\"20240226\""); // back to 15:00
-    EXPECT_EQ(Field(at(14), "time"), "\"1500\"");
-    EXPECT_EQ(Field(at(15), "time"), "\"0932\"");     // step 2
-    EXPECT_EQ(Field(at(16), "time"), "\"0935\"");     // skip 3
-    EXPECT_EQ(Field(at(17), "date"), "\"20240228\""); // nextday
-    EXPECT_EQ(Field(at(17), "time"), "\"0931\"");
 
     // short, reverse, sell: one lot each way, flat at the end.
     EXPECT_EQ(Field(at(19), "short"), "1");
