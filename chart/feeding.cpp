@@ -44,9 +44,10 @@ double ShowPeriodBars(TGP& chart, const Tstock& store, bool openOnly) {
     }
     const double lastClose = c.close.back();
     if (openOnly) {
-        // Only the open of the newest bar has been revealed.
+        // Only the open of the newest bar has been revealed: no range and no trading yet.
         double o = c.open.back();
         c.high.back() = c.low.back() = c.close.back() = o;
+        c.vol.back() = c.amount.back() = 0;
     }
     chart.ShowBars(source, period, c);
     return lastClose;

@@ -560,8 +560,9 @@ private:
 };
 
 // Hands the store's cache of the chart's period to the chart: the newest bars (at most
-// 49000) as eight series, the last bar shown by its open alone when `openOnly` is set.
-// Returns the true close of the last bar handed over (the invalid value when none).
+// 49000) as eight series, the last bar shown by its open alone (volume and amount 0) when
+// `openOnly` is set. Returns the true close of the last bar handed over (the invalid value when
+// none).
 double ShowPeriodBars(TGP& chart, const Tstock& store, bool openOnly);
 
 // The end of the bucket of `period` that holds the moment (time hhmm, date yyyymmdd), as

@@ -158,9 +158,13 @@ public:
     bool CloseLong(double lots);
     bool CloseShort(double lots);
     // The trade's row, written with the account and the session record (and, when the trade
-    // left the account flat, the equity point) in one transaction.
+    // left the account flat, the equity point) in one transaction; `picture` "" writes a row
+    // without a picture.
     void WriteTradeRow(const std::string& direction, const std::string& picture,
                        const std::string& quantity, bool flatAfter = false);
+    // Whether each trade saves a picture of the chart under log/ (on unless switched off, as
+    // a session without a window may do).
+    void SetTradePictures(bool on) { tradePictures_ = on; }
     void MarkTrade(int kind, double lots);
     void RefreshAccountView();
     void BuyOpenButton();
@@ -328,11 +332,23 @@ private:
     int stepOverride_ = -1;
     int tradeCount_ = 0;
     bool overnightWarned_ = false;
+    // What the last replay step revealed, judged once by the stop close: the price shown
+    // before it, the base bars first .. last, whether only the newest bar's open was shown
+    // and whether the open of bar `first` was judged at an earlier step.
+    struct Revealed {
+        double before = 0;
+        int first = 0, last = -1;
+        bool openOnly = false, openChecked = false;
+    };
+    Revealed revealed_;
+    // The open-only bar of 二踢脚 mode: its first base bar, shown at replay position openAt_.
+    int openFrom_ = -1, openAt_ = -1;
     // Trade marks: the loaded instrument's trades, read from the journal once per code.
     std::vector<TradeMark> tradeMarks_;
     std::string marksCode_;
     bool marksLoaded_ = false;
     bool marksShown_ = true;
+    bool tradePictures_ = true;
 };
 
 // The practice keys and what each does, one "key<TAB>action" line per key, for the help.

@@ -2,11 +2,14 @@
 // close, the forced close and the tick view.
 
 #include <Qt>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "account/numbers.h"
 #include "market/data_files.h"
 #include "practice/practice.h"
+#include "practice/stop_fill.h"
 
 namespace vantor {
 
@@ -47,20 +50,32 @@ void TForm1::Advance() {
 void TForm1::StepForward() {
     store_.speriod = chart_.ZhouQi();
     chart_.SetShowFs(false);
+    revealed_ = {};
+    revealed_.before = account_.jsj();
     if (TwoStepMode() && !fullBarShown_) {
         // The newest bar, shown by its open, is revealed whole; even the last bar of the data
         // is shown whole before the end is reported.
         fullBarShown_ = true;
         ShowBars();
+        // The base bars under the open-only bar (the newest one when it was shown by a load).
+        revealed_.first = openAt_ == store_.nIndex ? openFrom_ : store_.nIndex;
+        revealed_.last = store_.nIndex;
+        revealed_.openChecked = true;
     } else {
         if (store_.Blast()) {
             StopPlay();
             Fail("已到数据最新时间，请补充数据包！");
             return;
         }
+        const int from = store_.nIndex + 1;
         Advance();
         fullBarShown_ = !TwoStepMode();
         ShowBars();
+        revealed_.first = from;
+        revealed_.last = store_.nIndex;
+        revealed_.openOnly = !fullBarShown_;
+        openFrom_ = from;
+        openAt_ = store_.nIndex;
     }
 
     Price next, current;
@@ -84,16 +99,32 @@ void TForm1::ForcedClose() {
 }
 
 void TForm1::StopAtPrice() {
-    if (!c_.autoStop) return;
-    const double p = NumberOr(c_.stopPriceBox, 0);
-    const double low = chart_.GetLast("low"), high = chart_.GetLast("high");
-    if (!(low < p && p < high)) return;
+    const Revealed r = revealed_;
+    revealed_ = {}; // a step's bars are judged once
+    if (!c_.autoStop || account_.zcc() <= 0 || r.first > r.last) return;
+    const double level = NumberOr(c_.stopPriceBox, 0);
+    std::optional<double> fill;
+    if (r.openOnly) {
+        // Only the open is shown: the chart's newest bar is flat at it.
+        const double open = chart_.GetLast("close");
+        fill = StopFill(level, r.before, {open, open, open}, false);
+    } else {
+        // Each revealed base bar in turn, after the close of the one before it.
+        double before = r.before;
+        const int end = std::min(r.last, static_cast<int>(store_.Fp.size()) - 1);
+        for (int k = std::max(r.first, 0); k <= end && !fill; ++k) {
+            const Price& b = store_.Fp[static_cast<std::size_t>(k)];
+            fill = StopFill(level, before, {b.Spk, b.Spg, b.Spd}, k == r.first && r.openChecked);
+            before = b.Sps;
+        }
+    }
+    if (!fill) return;
     if (account_.ddcc > 0) {
-        account_.setJsj(p);
+        account_.setJsj(*fill);
         CloseAllLong();
     }
     if (account_.kdcc > 0) {
-        account_.setJsj(p);
+        account_.setJsj(*fill);
         CloseAllShort();
     }
     account_.setJsj(chart_.GetLast("close"));
@@ -106,7 +137,9 @@ void TForm1::PrevBar() {
         Fail("当前已到数据最前方！");
         return;
     }
-    if (store_.period != 1) {
+    // Stepping back takes base bars away, so the base period must be the one on screen,
+    // whichever command showed it.
+    if (chart_.ZhouQi() != (c_.basePeriod == 0 ? wsmin1 : wsDay)) {
         Fail("请切换到基础周期再回退！");
         return;
     }
@@ -209,9 +242,9 @@ void TForm1::ToggleTickView() {
 void TForm1::TickTimerTick() {
     if (tickCounter_ < static_cast<int>(tickTime_.size())) {
         const auto i = static_cast<std::size_t>(tickCounter_);
+        // The ticks are shown only: the account stays at the revealed bar's price, so a
+        // trade made while the day replays acts at that price, never at an earlier one.
         chart_.AddTick(tickTime_[i], tickVol_[i], tickVol_[i], tickPrice_[i]);
-        account_.setJsj(tickPrice_[i]);
-        RefreshAccountView();
     } else {
         StopTickTimer();
     }

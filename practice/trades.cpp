@@ -30,6 +30,15 @@ bool IsOpening(const std::string& direction) {
     return direction.find("开") != std::string::npos;
 }
 
+// Revalues the account at its own price after a trade moved its funds and lots. At the same
+// price only the slippage term would move money, and a trade owes none beyond its price.
+void RevalueAtTradePrice(TqhAcount& account) {
+    const int slippage = account.huaPoint;
+    account.huaPoint = 0;
+    account.setJsj(account.jsj());
+    account.huaPoint = slippage;
+}
+
 } // namespace
 
 bool TForm1::Trade(const char* direction, double lots, const std::string& quantity) {
@@ -45,13 +54,17 @@ bool TForm1::Trade(const char* direction, double lots, const std::string& quanti
                                 : account_.sellClose(p, lots);
     if (!ok) return false;
     const std::string id = NewRowId();
+    WriteTradeRow(d, tradePictures_ ? id + ".jpg" : std::string(), quantity,
+                  !IsOpening(d) && account_.zcc() == 0);
+    NoteTradeMark(d);
+    // The picture shows the chart with this trade's mark and the position lines after it.
+    RefreshAccountView();
+    if (!tradePictures_) return true;
     const std::string folder = FindPathNoCase(programDir_, "log");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!chart_.SaveToBmpAll(folder + "/" + id + ".jpg"))
         Fail("无法保存图片：" + folder + "/" + id + ".jpg");
-    WriteTradeRow(d, id + ".jpg", quantity, !IsOpening(d) && account_.zcc() == 0);
-    NoteTradeMark(d);
     return true;
 }
 
@@ -94,17 +107,14 @@ void TForm1::WriteTradeRow(const std::string& direction, const std::string& pict
     row.sRemain = Fixed2(account_.Fkyzj);
     row.sProfit = IsOpening(direction) ? "0" : Fixed2(account_.Ffdyk);
     row.sTime = Now("%Y%m%d %H%M%S");
-    row.sPicPath = "log\\" + picture;
+    row.sPicPath = picture.empty() ? std::string() : "log\\" + picture;
     row.sGuid = NewRowId();
     Price bar;
     if (store_.CurValue(bar)) row.sOther = TradeBarText(bar);
-    // A close that leaves the account flat adds an equity point: revalued so that the equity
-    // is the funds after this close's commission.
-    double equity = 0;
-    if (flatAfter) {
-        account_.setJsj(account_.jsj());
-        equity = account_.dtqy();
-    }
+    // Margin, equity and floating result at the trade's price, before anything shows them; a
+    // close that leaves the account flat adds an equity point of the funds after its fee.
+    RevalueAtTradePrice(account_);
+    const double equity = account_.dtqy();
     // The trade row, the account, where the session stands and the equity point are one
     // moment: written in one transaction.
     if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr))

@@ -2,12 +2,15 @@
 // Shared pieces of the vantor-cli commands: option parsing and loading a bar store.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "market/price.h"
 #include "market/stock.h"
+
+class QGuiApplication;
 
 namespace vantor::cli {
 
@@ -41,5 +44,10 @@ std::optional<TWeekStyle> ParsePeriod(const std::string& name);
 // default the whole file), and the base period of the file when --period is absent.
 // Returns an exit code (0 on success) and prints the message on failure.
 int LoadStore(const Args& args, Tstock& store, TWeekStyle& period);
+
+// Painting text needs a GUI application, and the commands run without a display: an offscreen
+// one (unless QT_QPA_PLATFORM names another), null when one exists already. Keep it until the
+// command ends, so the font caches go with it.
+std::unique_ptr<QGuiApplication> OffscreenGuiApplication();
 
 } // namespace vantor::cli

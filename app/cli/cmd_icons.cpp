@@ -24,12 +24,7 @@ int CmdIcons(int argc, char** argv) {
         if (!v || *v < 1 || *v > 16) return UsageError("--zoom needs a number from 1 to 16");
         zoom = *v;
     }
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char qtName[] = "vantor-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    std::optional<QGuiApplication> app;
-    if (!QGuiApplication::instance()) app.emplace(qtArgc, qtArgv);
+    const auto app = OffscreenGuiApplication();
 
     const auto names = IconNames();
     const int big = kIconSize * zoom, cellW = big + kIconSize + 24, cellH = big + 26, columns = 7;

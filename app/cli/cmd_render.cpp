@@ -81,14 +81,7 @@ int CmdRender(int argc, char** argv) {
     TWeekStyle period = wsDay;
     if (int rc = LoadStore(args, store, period)) return rc;
 
-    // Painting text needs a GUI application; the command runs without a display. It ends
-    // with the command so the font caches go with it.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char qtName[] = "vantor-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    std::optional<QGuiApplication> app;
-    if (!QGuiApplication::instance()) app.emplace(qtArgc, qtArgv);
+    const auto app = OffscreenGuiApplication();
     TGP chart;
     std::string errors;
     Host host;

@@ -11,5 +11,6 @@ int CmdJournal(int argc, char** argv);
 int CmdRender(int argc, char** argv);
 int CmdEval(int argc, char** argv);
 int CmdIcons(int argc, char** argv);
+int CmdPractice(int argc, char** argv);
 
 } // namespace vantor::cli

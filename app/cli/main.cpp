@@ -32,6 +32,9 @@ const Command kCommands[] = {
      "      draw the chart as the practice shows it; --formula puts a formula file (or a\n"
      "      built-in by name) into window WINDOW (0: the main window); pictures and index\n"
      "      files are read from DIR (default: the folder above FILE's)"},
+    {"practice", vantor::cli::CmdPractice,
+     "practice DIR --account NAME [--script FILE] [--shots]   a practice session driven by\n"
+     "      commands (from FILE or standard input), one JSON line of the account per command"},
     {"icons", vantor::cli::CmdIcons,
      "icons --out IMAGE [--zoom N]   a contact sheet of the chart's icon set"},
     {"eval", vantor::cli::CmdEval,

@@ -137,13 +137,15 @@ TEST(Replay, LongHeldAtTheDaysLastMinuteStopsPlayAndWarns) {
     EXPECT_EQ(e.form->Store().nIndex, 2);
 }
 
-TEST(Replay, StopPriceStrictlyInsideTheNewBarClosesThere) {
+TEST(Replay, StopPriceReachedByTheNewBarClosesThere) {
     struct Case {
         const char* stop;
-        bool closes;
+        const char* price; // nullptr: no close
     };
-    // The new bar runs from 99 to 103.
-    for (const Case& c : {Case{"100.5", true}, Case{"103", false}, Case{"99", false}}) {
+    // The new bar opens at 101 after 100 and runs from 99 to 103: a level it opens beyond
+    // fills at the open, one in its range at the level, a touch of its high or low included.
+    for (const Case& c : {Case{"102", "102.00"}, Case{"100.5", "101.00"}, Case{"103", "103.00"},
+                          Case{"99", "99.00"}, Case{"103.2", nullptr}}) {
         PracticeEnv e;
         e.Write("mindata/TST.txt", MinuteLines({{20240102, 931, 100, 101, 99, 100},
                                                 {20240102, 932, 101, 103, 99, 102}}));
@@ -155,10 +157,10 @@ TEST(Replay, StopPriceStrictlyInsideTheNewBarClosesThere) {
         e.form->Controls().autoStop = true;
         e.form->NextBar();
         auto rows = e.Journal();
-        ASSERT_EQ(rows.size(), c.closes ? 2u : 1u) << c.stop;
-        if (c.closes) {
+        ASSERT_EQ(rows.size(), c.price ? 2u : 1u) << c.stop;
+        if (c.price) {
             EXPECT_EQ(rows[1].direction(), "多平");
-            EXPECT_EQ(rows[1].values[3], "100.50");
+            EXPECT_DOUBLE_EQ(std::stod(rows[1].values[3]), std::stod(c.price));
             EXPECT_EQ(e.form->Account().ddcc, 0);
         }
     }
