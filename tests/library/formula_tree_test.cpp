@@ -131,5 +131,25 @@ TEST_F(TreeTest, LoadHandsTheFormulaToTheCurrentWindowAndCategoriesDoNothing) {
     EXPECT_EQ(chart.FormulaText(0), main);
 }
 
+// A formula that does not compile is reported as not loaded, with the compiler's message,
+// and the window keeps the formula it ran.
+TEST_F(TreeTest, ABrokenFormulaIsNotLoadedAndTheCompilerSaysWhy) {
+    std::vector<std::string> errors;
+    Host chartHost{[&errors](const std::string& e) { errors.push_back(e); }, {}};
+    chart.SetHost(&chartHost);
+    ASSERT_TRUE(lib.Save("趋势", "BROKEN", "坏", "A:MA(C,;"));
+    tree.Fill();
+    ASSERT_EQ(Formulas(0), (std::vector<std::string>{"MYMA 我的 均线", "BROKEN 坏"}));
+    ASSERT_TRUE(chart.SetCurWin(2));
+    ASSERT_TRUE(tree.Load({0, 0}));
+    EXPECT_TRUE(errors.empty());
+    const std::string loaded = chart.FormulaText(1);
+    EXPECT_FALSE(tree.Load({0, 1}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(errors[0].empty());
+    EXPECT_EQ(chart.FormulaText(1), loaded);
+    chart.SetHost(nullptr);
+}
+
 } // namespace
 } // namespace vantor::test
