@@ -10,6 +10,8 @@
 #include <memory>
 #include <system_error>
 
+#include "market/data_files.h"
+
 namespace fs = std::filesystem;
 
 namespace vantor {
@@ -252,8 +254,35 @@ const char* TdxTargetFolder(TdxLayout layout, std::string_view fileName) {
     return ContainsNoCase(fileName, ".lc5") ? "min5data" : "mindata";
 }
 
+namespace {
+
+// Puts the converted file `temp` in place of `target`, merging the bars of an existing target
+// that it lacks.
+bool CommitKeepingBars(const fs::path& temp, const std::string& target, DataFileOutcome& outcome,
+                       std::string& sError) {
+    std::error_code ec;
+    std::string converted, merged;
+    if (fs::exists(target, ec)) {
+        if (!ReadFileText(temp.string(), converted)) {
+            sError = "无法写入文件：" + target;
+            return false;
+        }
+        if (!PlanDataFileWrite(target, converted, outcome.how, outcome.nKept, merged, sError))
+            return false;
+        // The merged text is written through the same temporary file, read already.
+        if (outcome.how == DataFileWrite::Merged) return WriteFileReplacing(target, merged, sError);
+    } else {
+        outcome.how = DataFileWrite::Created;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) sError = "无法写入文件：" + target;
+    return !ec;
+}
+
+} // namespace
+
 bool ConvertTdxFile(const std::string& source, TdxLayout layout, const std::string& target,
-                    std::size_t& lines, std::string& sError) {
+                    std::size_t& lines, std::string& sError, DataFileOutcome* keepBars) {
     lines = 0;
     FilePtr in(std::fopen(source.c_str(), "rb"));
     if (!in) {
@@ -298,7 +327,9 @@ bool ConvertTdxFile(const std::string& source, TdxLayout layout, const std::stri
         ok = false;
     }
     std::error_code ec;
-    if (ok) {
+    if (ok && keepBars) {
+        ok = CommitKeepingBars(temp, target, *keepBars, sError);
+    } else if (ok) {
         fs::rename(temp, targetPath, ec);
         if (ec) {
             sError = "无法写入文件：" + target;
