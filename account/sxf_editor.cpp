@@ -18,9 +18,8 @@ const char kTitle[] = "提示";
 const std::string kSaveFailed = "手续费保存失败！";
 const char kInsert[] = "INSERT INTO \"tblsxf\" VALUES (?,?,?,?,?,?)";
 const char kUpdate[] = "UPDATE \"tblsxf\" SET sbzjbl=?,shycs=?,smrf=?,smcf=? where scode=?";
-const char kInsertMissing[] =
-    "INSERT INTO \"tblsxf\" SELECT ?,?,?,?,?,? WHERE NOT EXISTS "
-    "(SELECT 1 FROM \"tblsxf\" WHERE scode=?)";
+const char kInsertMissing[] = "INSERT INTO \"tblsxf\" SELECT ?,?,?,?,?,? WHERE NOT EXISTS "
+                              "(SELECT 1 FROM \"tblsxf\" WHERE scode=?)";
 
 } // namespace
 

@@ -55,8 +55,7 @@ bool ByKey(const BarLine& a, const BarLine& b) {
 
 } // namespace
 
-std::size_t MergeBarTexts(std::string_view oldText, std::string_view newText,
-                          std::string& merged) {
+std::size_t MergeBarTexts(std::string_view oldText, std::string_view newText, std::string& merged) {
     merged.clear();
     if (oldText == newText) return 0; // importing the same file again
     const std::vector<BarLine> fresh = BarLines(newText, true);
@@ -73,8 +72,7 @@ std::size_t MergeBarTexts(std::string_view oldText, std::string_view newText,
     std::vector<BarLine> all = fresh;
     all.insert(all.end(), kept.begin(), kept.end());
     std::stable_sort(all.begin(), all.end(), ByKey);
-    const std::string_view lineEnd =
-        newText.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const std::string_view lineEnd = newText.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
     std::size_t size = 0;
     for (const BarLine& b : all) size += b.line.size() + lineEnd.size();
     merged.reserve(size);
@@ -108,8 +106,8 @@ bool PlanDataFileWrite(const std::string& path, std::string_view newText, DataFi
     return true;
 }
 
-bool WriteDataFileKeepingBars(const std::string& path, std::string_view newText,
-                              DataFileWrite& how, std::size_t& kept, std::string& sError) {
+bool WriteDataFileKeepingBars(const std::string& path, std::string_view newText, DataFileWrite& how,
+                              std::size_t& kept, std::string& sError) {
     std::string merged;
     if (!PlanDataFileWrite(path, newText, how, kept, merged, sError)) return false;
     return WriteFileReplacing(path, how == DataFileWrite::Merged ? merged : newText, sError);

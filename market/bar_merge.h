@@ -31,7 +31,7 @@ bool PlanDataFileWrite(const std::string& path, std::string_view newText, DataFi
 
 // Writes `newText` as the data file `path` replace-safely, keeping the bars of an existing
 // file that `newText` lacks (see PlanDataFileWrite).
-bool WriteDataFileKeepingBars(const std::string& path, std::string_view newText,
-                              DataFileWrite& how, std::size_t& kept, std::string& sError);
+bool WriteDataFileKeepingBars(const std::string& path, std::string_view newText, DataFileWrite& how,
+                              std::size_t& kept, std::string& sError);
 
 } // namespace vantor

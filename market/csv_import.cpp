@@ -132,8 +132,7 @@ bool ImportCsvFiles(const std::vector<std::string>& files, const std::string& co
     // An existing file of the code in any letter case is the one written, keeping the bars
     // it holds that the imported files lack.
     std::string target = FindPathNoCase(folder, result.sCode + ".txt");
-    if (!WriteDataFileKeepingBars(target, dataText, result.written, result.nKept,
-                                  result.sMessage))
+    if (!WriteDataFileKeepingBars(target, dataText, result.written, result.nKept, result.sMessage))
         return false;
     result.sTarget = target;
     result.bOk = true;

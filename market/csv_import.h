@@ -36,9 +36,9 @@ struct CsvImportResult {
     std::string sMessage; // why nothing was written
     bool bIntraday = false;
     std::size_t nBars = 0;
-    std::size_t nSkipped = 0;              // bad lines left out (only with bSkipBad)
-    std::size_t nDuplicates = 0;           // exact copies of a bar left out
-    std::vector<std::string> skippedLines; // the first messages of the bad lines
+    std::size_t nSkipped = 0;                       // bad lines left out (only with bSkipBad)
+    std::size_t nDuplicates = 0;                    // exact copies of a bar left out
+    std::vector<std::string> skippedLines;          // the first messages of the bad lines
     DataFileWrite written = DataFileWrite::Created; // what became of an existing data file
     std::size_t nKept = 0; // bars of the existing data file the imported files lacked
 };

@@ -62,8 +62,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant JournalModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < columnCount())
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
         return QString::fromUtf8(JournalHeaders()[static_cast<std::size_t>(section)]);
     return QAbstractTableModel::headerData(section, o, role);
 }

@@ -261,7 +261,8 @@ TEST_F(SxfTest, UpdateSelectedChangesStoredRowsAndAddsMissingOnes) {
     ASSERT_TRUE(ed.UpdateSelected({"B'Q", "NEW", "A"}, {"300", "12", "0.25", "0.5"}));
     EXPECT_EQ(rec.questions, std::vector<std::string>{"提示:修改选中列表？"});
     EXPECT_EQ(rec.messages, std::vector<std::string>{"手续费保存成功！"});
-    auto rows = Rows(dir.path(), "select scode, shycs, sbzjbl, smrf, smcf from tblsxf order by scode");
+    auto rows =
+        Rows(dir.path(), "select scode, shycs, sbzjbl, smrf, smcf from tblsxf order by scode");
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"A", "300", "12", "0.25", "0.5"},
                                                            {"B'Q", "300", "12", "0.25", "0.5"},
                                                            {"C", "10", "5", "1", "1"},

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <utility>
-#include <QTemporaryDir>
 
 #include "chart/raw_program.h"
 #include "chart/tgp.h"

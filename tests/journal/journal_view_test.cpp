@@ -45,7 +45,7 @@ TEST_F(JournalTest, StatisticsOfTheAccount) {
     EXPECT_EQ(rows[0].no, 1);
     EXPECT_EQ(rows[3].no, 4);
     EXPECT_EQ(rows[1].direction(), "多平");
-    EXPECT_EQ(rows[1].values[7], "120"); // profit as SQLite keeps it
+    EXPECT_EQ(rows[1].values[7], "120");          // profit as SQLite keeps it
     EXPECT_EQ(JournalCell(rows[1], 7), "120.00"); // and as the list shows it
     EXPECT_EQ(rows[1].values[12], "理由");
     EXPECT_EQ(JournalRowColour(rows[0].direction()), 0x0000FFu);
@@ -91,9 +91,17 @@ TEST_F(JournalTest, ShownCellsKeepTwoDecimalsAndTheTradesBar) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 3, "3500.00"}, {0, 5, "120636.00"}, {0, 6, "12.40"},         {0, 7, "0.00"},
-        {0, 8, "994783.10"}, {0, 10, "20231208 1500"}, {1, 7, "5800.50"}, {1, 8, "abc"},
-        {1, 10, ""},      {1, 4, "1"},         {1, 9, "20260310 143501"},
+        {0, 3, "3500.00"},
+        {0, 5, "120636.00"},
+        {0, 6, "12.40"},
+        {0, 7, "0.00"},
+        {0, 8, "994783.10"},
+        {0, 10, "20231208 1500"},
+        {1, 7, "5800.50"},
+        {1, 8, "abc"},
+        {1, 10, ""},
+        {1, 4, "1"},
+        {1, 9, "20260310 143501"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JournalCell(rows[c.row], c.value), c.shown) << c.row << "/" << c.value;

@@ -5,10 +5,10 @@
 
 #include <deque>
 
-#include "temp_dir.h"
 #include "chart/tgp.h"
 #include "library/formula_library.h"
 #include "practice/formula_tree.h"
+#include "temp_dir.h"
 
 namespace vantor::test {
 namespace {

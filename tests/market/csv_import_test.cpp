@@ -278,13 +278,13 @@ TEST(CsvImport, CodesAreUpperCasedAndAnExistingFileKeepsItsBars) {
               "20240927,2.0000,2.0000,2.0000,2.0000,0.0000,0.0000\n"
               "20240930,5,5,5,5,5,5\n");
     CsvImportResult r;
-    ASSERT_TRUE(
-        ImportCsvFiles({(dir / "x.csv").string()}, "rb", options.sProgramDir, false, {}, nullptr, r));
+    ASSERT_TRUE(ImportCsvFiles({(dir / "x.csv").string()}, "rb", options.sProgramDir, false, {},
+                               nullptr, r));
     EXPECT_EQ(r.sCode, "RB");
     EXPECT_EQ(r.written, DataFileWrite::Merged);
     EXPECT_EQ(r.nKept, 1u);
-    EXPECT_EQ(CsvResultText(r), "已导入 " + r.sTarget +
-                                    "：2 根日线K线，与原有文件合并（保留原有 1 根K线）。");
+    EXPECT_EQ(CsvResultText(r),
+              "已导入 " + r.sTarget + "：2 根日线K线，与原有文件合并（保留原有 1 根K线）。");
 }
 
 TEST(CsvImport, FilesOfOneCodeAreMergedAndOverlapsDropped) {

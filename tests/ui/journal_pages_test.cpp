@@ -84,9 +84,9 @@ TEST_F(PagesTest, ListMemoFiguresAndExport) {
     const JournalModel* m = page.model;
     ASSERT_EQ(m->rowCount(), 4);
     ASSERT_EQ(m->columnCount(), 13);
-    const char* headers[] = {"序号",     "代码",     "成交日期", "交易方向", "价格",
-                             "成交数量", "金额",     "手续费",   "获利金额", "剩余资金",
-                             "时间",     "K线时间",  "图片路径"};
+    const char* headers[] = {"序号",     "代码",    "成交日期", "交易方向", "价格",
+                             "成交数量", "金额",    "手续费",   "获利金额", "剩余资金",
+                             "时间",     "K线时间", "图片路径"};
     for (int c = 0; c < 13; ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString::fromUtf8(headers[c]));
@@ -94,7 +94,7 @@ TEST_F(PagesTest, ListMemoFiguresAndExport) {
     EXPECT_EQ(Cell(m, 3, 3), QStringLiteral("空平"));
     EXPECT_EQ(Cell(m, 3, 8), "-30.00");
     EXPECT_EQ(Cell(m, 3, 10), "8950.00");
-    EXPECT_EQ(Cell(m, 3, 11), ""); // a row without its bar
+    EXPECT_EQ(Cell(m, 3, 11), "");           // a row without its bar
     EXPECT_EQ(Ink(m, 0), QColor(255, 0, 0)); // openings red
     EXPECT_EQ(Ink(m, 1), QColor(0, 0, 255)); // closes blue
     EXPECT_EQ(Ink(m, 2), QColor(255, 0, 0));
@@ -310,9 +310,7 @@ TEST(JournalPages, TradeBarsAndTheStatisticsAfterAccountInitialisation) {
     for (int r = 0; r < 2; ++r) {
         const JournalEntry& e = rows[static_cast<std::size_t>(r)];
         // The bar the trade was made at, "yyyymmdd hhmm" or the date of a day bar.
-        EXPECT_TRUE(QRegularExpression("^\\d{8}( \\d{4})?$")
-                        .match(Cell(m, r, 11))
-                        .hasMatch())
+        EXPECT_TRUE(QRegularExpression("^\\d{8}( \\d{4})?$").match(Cell(m, r, 11)).hasMatch())
             << Cell(m, r, 11).toStdString();
         EXPECT_EQ(Cell(m, r, 11).toStdString(), e.bar());
         EXPECT_EQ(Cell(m, r, 10).toStdString(), e.values[9]); // the wall-clock time beside it

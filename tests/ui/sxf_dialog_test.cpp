@@ -1,5 +1,6 @@
 // 手续费设置 on a temporary sxf.db: 载入商品 and the rows it shows, 查询, a row click, 修改选中
-// on several rows (one without a stored row), 全部修改, the margin box rule, and a new always-on-top window per menu use.
+// on several rows (one without a stored row), 全部修改, the margin box rule, and a new
+// always-on-top window per menu use.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "temp_dir.h"
 #include "account/sqlite_db.h"
 #include "account/sxf.h"
 #include "box_watcher.h"
+#include "temp_dir.h"
 #include "ui/sxf_dialog.h"
 
 namespace vantor::test {
