@@ -312,7 +312,7 @@ TEST(ChartFormulas, CurrentWindowLoadsAnswerWhetherTheFormulaCompiled) {
         errors.clear();
         EXPECT_EQ(c.load(), c.loaded) << c.what;
         EXPECT_EQ(!errors.empty(), c.message) << c.what;
-        if (!errors.empty()) EXPECT_FALSE(errors[0].empty()) << c.what;
+        for (const std::string& e : errors) EXPECT_FALSE(e.empty()) << c.what;
     }
 }
 

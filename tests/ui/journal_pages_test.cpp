@@ -93,7 +93,7 @@ TEST_F(PagesTest, ListMemoFiguresAndExport) {
     EXPECT_EQ(Cell(m, 3, 0), "4");
     EXPECT_EQ(Cell(m, 3, 3), QStringLiteral("空平"));
     EXPECT_EQ(Cell(m, 3, 8), "-30.00");
-    EXPECT_EQ(Cell(m, 3, 10), "8950.00");
+    EXPECT_EQ(Cell(m, 3, 9), "8950.00");
     EXPECT_EQ(Cell(m, 3, 11), "");           // a row without its bar
     EXPECT_EQ(Ink(m, 0), QColor(255, 0, 0)); // openings red
     EXPECT_EQ(Ink(m, 1), QColor(0, 0, 255)); // closes blue
@@ -297,6 +297,9 @@ TEST(JournalPages, TradeBarsAndTheStatisticsAfterAccountInitialisation) {
     auto* w = StartWindow(dir.path(), "学员");
     ASSERT_TRUE(w);
     TradePanel* t = w->Trades();
+    t->lots->clear();
+    QTest::mouseClick(t->lots, Qt::LeftButton);
+    QTest::keyClicks(t->lots, "1");
     QTest::mouseClick(t->buyOpen, Qt::LeftButton);
     QTest::mouseClick(t->next, Qt::LeftButton);
     QTest::mouseClick(t->buyClose, Qt::LeftButton);
