@@ -329,7 +329,7 @@ TEST(JournalPages, TradeBarsAndTheStatisticsAfterAccountInitialisation) {
         if (menu->text() == QStringLiteral("系统")) init = MenuAction(menu->menu(), "账户初始化");
     ASSERT_TRUE(init);
     init->trigger();
-    EXPECT_TRUE(boxes.Saw("账户初始化成功！"));
+    EXPECT_TRUE(boxes.Saw("账户初始化将删除所有资金记录！"));
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_EQ(page->memo->text(),
               QStringLiteral("交易统计    \n交易次数:      0      单次最大盈利:  0\n"
