@@ -18,12 +18,43 @@ struct BarLine {
     std::string_view line;
 };
 
+// The number of fields of a line and its first two, as SplitBarFields finds them. A plain
+// line (no blanks, quotes or empty fields, as the imports write them) is read by its commas
+// alone, without building the list of fields.
+std::size_t BarFieldsHead(std::string_view line, std::string_view& first,
+                          std::string_view& second) {
+    // One pass: the commas and their first two places, or the first sign of a line that is
+    // not plain.
+    std::size_t commas = 0, a = std::string_view::npos, b = std::string_view::npos;
+    bool plain = !line.empty() && line.front() != ',' && line.back() != ',';
+    for (std::size_t i = 0; plain && i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ',') {
+            if (line[i - 1] == ',') plain = false;
+            if (++commas == 1) a = i;
+            if (commas == 2) b = i;
+        } else if (c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '\r' || c == '\n') {
+            plain = false;
+        }
+    }
+    if (!plain) {
+        const std::vector<std::string_view> fields = SplitBarFields(line);
+        if (fields.size() > 0) first = fields[0];
+        if (fields.size() > 1) second = fields[1];
+        return fields.size();
+    }
+    first = line.substr(0, a);
+    if (a != std::string_view::npos) second = line.substr(a + 1, b - a - 1);
+    return commas + 1;
+}
+
 // The date and time of a data-file line as one number; false for a line that is no bar.
 bool BarKey(std::string_view line, std::int64_t& key) {
-    const std::vector<std::string_view> fields = SplitBarFields(line);
-    if (fields.size() < 7 || fields.size() > 9) return false;
-    const std::int64_t date = BarDateNumber(ShortStr(fields[0]));
-    const std::int64_t time = fields.size() == 7 ? 0 : BarTimeNumber(ShortStr(fields[1]));
+    std::string_view first, second;
+    const std::size_t count = BarFieldsHead(line, first, second);
+    if (count < 7 || count > 9) return false;
+    const std::int64_t date = BarDateNumber(ShortStr(first));
+    const std::int64_t time = count == 7 ? 0 : BarTimeNumber(ShortStr(second));
     key = date * 10000 + time;
     return true;
 }
