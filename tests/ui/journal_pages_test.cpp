@@ -238,6 +238,13 @@ TEST(NiceScale, RoundStepsThatHoldTheRange) {
     }
 }
 
+// Types `lots` into the trade panel's lots box as a trainee would.
+void TypeLots(TradePanel* t, const char* lots) {
+    t->lots->clear();
+    QTest::mouseClick(t->lots, Qt::LeftButton);
+    QTest::keyClicks(t->lots, lots);
+}
+
 // Trades made through the real trade panel show up on both pages, and the curve follows a
 // close while its page is the one shown.
 TEST(JournalPages, TradesThroughThePanelShowOnBothPages) {
@@ -246,9 +253,7 @@ TEST(JournalPages, TradesThroughThePanelShowOnBothPages) {
     auto* w = StartWindow(dir.path(), "学员");
     ASSERT_TRUE(w);
     TradePanel* t = w->Trades();
-    t->lots->clear();
-    QTest::mouseClick(t->lots, Qt::LeftButton);
-    QTest::keyClicks(t->lots, "2");
+    TypeLots(t, "2");
     for (QPushButton* open : {t->buyOpen, t->sellOpen}) {
         QTest::mouseClick(open, Qt::LeftButton);
         for (int i = 0; i < 3; ++i) QTest::mouseClick(t->next, Qt::LeftButton);
@@ -297,9 +302,7 @@ TEST(JournalPages, TradeBarsAndTheStatisticsAfterAccountInitialisation) {
     auto* w = StartWindow(dir.path(), "学员");
     ASSERT_TRUE(w);
     TradePanel* t = w->Trades();
-    t->lots->clear();
-    QTest::mouseClick(t->lots, Qt::LeftButton);
-    QTest::keyClicks(t->lots, "1");
+    TypeLots(t, "1");
     QTest::mouseClick(t->buyOpen, Qt::LeftButton);
     QTest::mouseClick(t->next, Qt::LeftButton);
     QTest::mouseClick(t->buyClose, Qt::LeftButton);
