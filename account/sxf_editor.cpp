@@ -1,5 +1,7 @@
 #include "account/sxf_editor.h"
 
+#include <set>
+
 #include "account/numbers.h"
 #include "account/row_id.h"
 #include "account/sqlite_db.h"
@@ -14,6 +16,10 @@ const char kInvalidValue[] = "有效值不能小于0！";
 const char kEmptyList[] = "品种列表为空，请先载入商品！";
 const char kTitle[] = "提示";
 const std::string kSaveFailed = "手续费保存失败！";
+const char kInsert[] = "INSERT INTO \"tblsxf\" VALUES (?,?,?,?,?,?)";
+const char kUpdate[] = "UPDATE \"tblsxf\" SET sbzjbl=?,shycs=?,smrf=?,smcf=? where scode=?";
+const char kInsertMissing[] = "INSERT INTO \"tblsxf\" SELECT ?,?,?,?,?,? WHERE NOT EXISTS "
+                              "(SELECT 1 FROM \"tblsxf\" WHERE scode=?)";
 
 } // namespace
 
@@ -27,8 +33,12 @@ bool TSxfEditor::Fail(const std::string& text) {
 
 bool TSxfEditor::LoadCodes(const std::vector<std::string>& dayCodes,
                            const std::vector<std::string>& minCodes) {
-    codes = dayCodes;
-    codes.insert(codes.end(), minCodes.begin(), minCodes.end());
+    // A code with files in both folders has one row of parameters: it is listed once.
+    codes.clear();
+    std::set<std::string> seen;
+    for (const auto* folder : {&dayCodes, &minCodes})
+        for (const auto& code : *folder)
+            if (seen.insert(code).second) codes.push_back(code);
     return ReadTable();
 }
 
@@ -88,38 +98,44 @@ bool TSxfEditor::ReplaceAll(const SxfBoxes& boxes) {
     if (codes.empty()) return Fail(kEmptyList);
     if (!ValidBoxes(boxes)) return false;
     if (!host.Confirm("确认全部修改？此操作无法恢复", kTitle)) return false;
-    std::vector<std::vector<std::string>> rows;
+    std::vector<Statement> steps;
     for (const auto& code : codes)
-        rows.push_back({code, boxes[0], boxes[1], boxes[2], boxes[3], NewRowId()});
-    return Save(true, "INSERT INTO \"tblsxf\" VALUES (?,?,?,?,?,?)", rows);
+        steps.push_back({kInsert, {code, boxes[0], boxes[1], boxes[2], boxes[3], NewRowId()}});
+    return Save(true, steps);
 }
 
 bool TSxfEditor::UpdateSelected(const std::vector<std::string>& selected, const SxfBoxes& boxes) {
     sError.clear();
     if (!ValidBoxes(boxes)) return false;
     if (!host.Confirm("修改选中列表？", kTitle)) return false;
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& code : selected)
-        rows.push_back({boxes[1], boxes[0], boxes[2], boxes[3], code});
-    return Save(false, "UPDATE \"tblsxf\" SET sbzjbl=?,shycs=?,smrf=?,smcf=? where scode=?", rows);
+    // A listed code without a row gets one, so that what the dialog says it saved is saved.
+    std::vector<Statement> steps;
+    for (const auto& code : selected) {
+        steps.push_back({kUpdate, {boxes[1], boxes[0], boxes[2], boxes[3], code}});
+        steps.push_back(
+            {kInsertMissing, {code, boxes[0], boxes[1], boxes[2], boxes[3], NewRowId(), code}});
+    }
+    return Save(false, steps);
 }
 
-bool TSxfEditor::Save(bool rebuild, const std::string& sql,
-                      const std::vector<std::vector<std::string>>& rows) {
+bool TSxfEditor::Save(bool rebuild, const std::vector<Statement>& steps) {
     SqlDatabase db;
     bool ok = db.Open(SxfDatabasePath(programDir_),
                       rebuild ? SqlDatabase::Mode::Create : SqlDatabase::Mode::Existing) &&
               db.Begin();
     if (ok && rebuild) ok = db.Exec("DROP TABLE IF EXISTS \"tblsxf\"") && db.Exec(kSxfCreateTable);
-    if (ok) {
-        SqlStatement statement = db.Prepare(sql);
+    std::map<const char*, SqlStatement> prepared;
+    for (std::size_t i = 0; ok && i < steps.size(); ++i) {
+        auto [it, added] = prepared.try_emplace(steps[i].sql);
+        if (added) it->second = db.Prepare(steps[i].sql);
+        SqlStatement& statement = it->second;
         ok = statement.valid();
-        for (std::size_t i = 0; ok && i < rows.size(); ++i) {
-            statement.Reset();
-            ok = statement.BindTexts(rows[i]) && statement.Run();
-            if (!ok) db.TakeError();
-        }
+        if (!ok) break;
+        statement.Reset();
+        ok = statement.BindTexts(steps[i].values) && statement.Run();
+        if (!ok) db.TakeError();
     }
+    prepared.clear(); // statements are finished before the transaction ends
     if (!ok || !db.Commit()) {
         db.Rollback();
         return Fail(kSaveFailed + db.error());

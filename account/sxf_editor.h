@@ -25,7 +25,7 @@ public:
     std::string sError;             // text of the last failure
 
     // 载入商品: the codes of the day folder followed by those of the minute folder (the
-    // caller lists the "*.txt" files; duplicates are kept), then the stored rows are read.
+    // caller lists the "*.txt" files), each code once, then the stored rows are read.
     bool LoadCodes(const std::vector<std::string>& dayCodes,
                    const std::vector<std::string>& minCodes);
 
@@ -47,7 +47,7 @@ public:
     bool ReplaceAll(const SxfBoxes& boxes);
 
     // 修改选中: after the confirmation, the rows of the selected codes get the four values, in
-    // one transaction. Codes without a row are not added.
+    // one transaction; a code without a row gets one with a fresh identifier.
     bool UpdateSelected(const std::vector<std::string>& selected, const SxfBoxes& boxes);
 
     // The margin-ratio box after an edit: "5" when its value is at most 0.001 (text that is
@@ -61,11 +61,15 @@ private:
     std::string programDir_;
     std::map<std::string, std::array<std::string, 4>> stored_;
 
+    // One statement of a save and the values bound to it.
+    struct Statement {
+        const char* sql;
+        std::vector<std::string> values;
+    };
     bool ValidBoxes(const SxfBoxes& boxes);
-    // Runs `sql` once per row in one transaction, after rebuilding the table when `rebuild`;
+    // Runs `steps` in order in one transaction, after rebuilding the table when `rebuild`;
     // on success reads the table again and reports it, on failure leaves the file as it was.
-    bool Save(bool rebuild, const std::string& sql,
-              const std::vector<std::vector<std::string>>& rows);
+    bool Save(bool rebuild, const std::vector<Statement>& steps);
     bool Fail(const std::string& text);
 };
 

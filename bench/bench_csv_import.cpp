@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
+#include "market/bar_merge.h"
 #include "market/csv_import.h"
 #include "market/csv_reader.h"
 
@@ -68,6 +70,33 @@ void BM_ImportMinuteCsv(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ImportMinuteCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Importing over a data file that holds bars the new one lacks: the old file holds the first
+// 900,000 bars, the new one the last 900,000, so 100,000 old bars are kept and the two are
+// merged in date-time order.
+void BM_MergeMinuteText(benchmark::State& state) {
+    static const std::pair<std::string, std::string> texts = [] {
+        vantor::TCsvReader reader;
+        std::string data;
+        if (!reader.Add(MinuteCsv(), "IF1509.csv") || !reader.Finish(data))
+            return std::pair{data, data};
+        std::size_t cut = 0;
+        for (std::size_t n = 0; n < kBars / 10; ++n) cut = data.find('\n', cut) + 1;
+        std::size_t end = data.size();
+        for (std::size_t n = 0; n < kBars / 10; ++n) end = data.rfind('\n', end - 2) + 1;
+        return std::pair{data.substr(0, end), data.substr(cut)};
+    }();
+    std::string merged;
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        kept = vantor::MergeBarTexts(texts.first, texts.second, merged);
+        benchmark::DoNotOptimize(merged.data());
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * (texts.first.size() + texts.second.size())));
+    state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_MergeMinuteText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadMinuteCsv(benchmark::State& state) {
     const std::string& csv = MinuteCsv();

@@ -359,27 +359,29 @@ bool TGP::SetWFCFile(int win, const std::string& fileName) {
 
 bool TGP::SetWFCCurZY(const std::string& wfc) {
     ChartWindow* w = CurrentWindow();
-    if (!w) return false;
-    if (LoadWfc(w, wfc)) ReDraw();
+    if (!w || !LoadWfc(w, wfc)) return false;
+    ReDraw();
     return true;
 }
 
 bool TGP::SetWFCCurString(const std::string& text) {
     if (Trim(text).empty()) return false;
     ChartWindow* w = CurrentWindow();
-    if (w->prog->SetProgText(text))
-        ReDraw();
-    else
+    if (!w->prog->SetProgText(text)) {
         Error(w);
+        return false;
+    }
+    ReDraw();
     return true;
 }
 
 bool TGP::SetWFCCurFile(const std::string& fileName) {
     ChartWindow* w = CurrentWindow();
-    if (w->prog->LoadProgram(fileName))
-        ReDraw();
-    else
+    if (!w->prog->LoadProgram(fileName)) {
         Error(w);
+        return false;
+    }
+    ReDraw();
     return true;
 }
 

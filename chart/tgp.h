@@ -152,6 +152,9 @@ public:
     bool SetWFCZY(int win, const std::string& wfc);
     bool SetWFCString(int win, const std::string& text);
     bool SetWFCFile(int win, const std::string& fileName);
+    // The current window's program from a built-in name, a text or a file: true when it
+    // compiled and ran (the window repaints); false when it did not, the compiler's message
+    // then going to the host.
     bool SetWFCCurZY(const std::string& wfc);
     bool SetWFCCurString(const std::string& text);
     bool SetWFCCurFile(const std::string& fileName);

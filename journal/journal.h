@@ -62,12 +62,15 @@ struct EquityPointRow {
 };
 
 // One row of the journal list: 序号 and then 代码, 成交日期, 交易方向, 价格, 成交数量, 金额,
-// 手续费, 获利金额, 剩余资金, 时间, 图片路径 and the reason, as stored.
+// 手续费, 获利金额, 剩余资金, 时间, the trade's bar (sOther), 图片路径 and the reason, as
+// stored. JournalCell gives the text shown of each.
 struct JournalEntry {
+    static constexpr std::size_t kValues = 13;
     int no = 0;
-    std::array<std::string, 12> values;
+    std::array<std::string, kValues> values;
     const std::string& direction() const { return values[2]; }
-    const std::string& picPath() const { return values[10]; }
+    const std::string& bar() const { return values[10]; }
+    const std::string& picPath() const { return values[11]; }
 };
 
 // The aggregates of an account's trades, as the texts SQLite returns for them.
@@ -162,8 +165,8 @@ public:
     // The account's trades of the instrument `code` in stored order, for the chart's marks.
     bool ReadTradeBars(const std::string& name, const std::string& code,
                        std::vector<TradeBarRow>& rows);
-    // The journal list and, when the account has trades, the statistics memo; with no trades
-    // `memo` keeps its text.
+    // The journal list and the statistics memo (all counts and sums 0 when the account has
+    // no trades, as after its initialisation).
     bool RefreshJournal(const std::string& name, std::vector<JournalEntry>& rows,
                         std::string& memo);
     // The figures of ComputeStats over `rows` (the account's list) and its equity points.
@@ -207,11 +210,19 @@ double InitialFunds(const std::string& text);
 // The statistics memo of `rowCount` trades with the given aggregates.
 std::string SummaryText(std::size_t rowCount, const JournalSummary& s);
 
-// The column headers of the journal list, in order.
-const std::array<const char*, 12>& JournalHeaders();
+// The column headers of the journal list, in order: 序号 and one per value of an entry but
+// the reason, which has no column.
+const std::array<const char*, JournalEntry::kValues>& JournalHeaders();
 
-// The list as the export writes it: the headers, each followed by a tab, then per row its
-// number and a tab before each further value; every line ends with `lineEnd`.
+// The text shown for value `i` of an entry: the amounts (金额, 手续费, 获利金额, 剩余资金)
+// with two decimals where they are numbers (the table keeps some of them as numbers, which
+// lose their trailing zeros), no bar for rows written before the bar was kept, every other
+// value as stored.
+std::string JournalCell(const JournalEntry& e, std::size_t i);
+
+// The list as the export writes it: the headers and 理由, then per row its number and the
+// shown text of each value, tab-separated, so that every line has as many fields as the
+// header; every line ends with `lineEnd`.
 std::string JournalText(const std::vector<JournalEntry>& rows, const char* lineEnd);
 
 // Row colour ($00BBGGRR) of a direction: red for openings, blue for everything else.

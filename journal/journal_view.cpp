@@ -16,11 +16,31 @@
 
 namespace vantor {
 
-const std::array<const char*, 12>& JournalHeaders() {
-    static const std::array<const char*, 12> headers = {
-        "序号", "代码",   "成交日期", "交易方向", "价格", "成交数量",
-        "金额", "手续费", "获利金额", "剩余资金", "时间", "图片路径"};
+const std::array<const char*, JournalEntry::kValues>& JournalHeaders() {
+    static const std::array<const char*, JournalEntry::kValues> headers = {
+        "序号",   "代码",     "成交日期", "交易方向", "价格",    "成交数量", "金额",
+        "手续费", "获利金额", "剩余资金", "时间",     "K线时间", "图片路径"};
     return headers;
+}
+
+namespace {
+
+// The written placeholder of sOther in rows that keep no bar.
+const char kNoBar[] = "备用";
+
+bool IsAmount(std::size_t i) {
+    return i >= 5 && i <= 8; // 金额, 手续费, 获利金额, 剩余资金
+}
+
+} // namespace
+
+std::string JournalCell(const JournalEntry& e, std::size_t i) {
+    if (i >= e.values.size()) return {};
+    const std::string& v = e.values[i];
+    double number = 0;
+    if (IsAmount(i) && ParseNumber(v, number)) return Fixed2(number);
+    if (&v == &e.bar() && v == kNoBar) return {};
+    return v;
 }
 
 unsigned JournalRowColour(const std::string& direction) {
@@ -31,10 +51,10 @@ unsigned JournalRowColour(const std::string& direction) {
 std::string JournalText(const std::vector<JournalEntry>& rows, const char* lineEnd) {
     std::string text;
     for (const char* h : JournalHeaders()) text += std::string(h) + "\t";
-    text += lineEnd;
+    text += std::string("理由") + lineEnd;
     for (const auto& row : rows) {
         text += std::to_string(row.no);
-        for (const auto& v : row.values) text += "\t" + v;
+        for (std::size_t i = 0; i < row.values.size(); ++i) text += "\t" + JournalCell(row, i);
         text += lineEnd;
     }
     return text;
@@ -62,12 +82,13 @@ bool TJournal::ReadJournal(const std::string& name, std::vector<JournalEntry>& r
     SqlDatabase db;
     if (!OpenDb(db) ||
         !db.Query("select sStockCode, sDate, sTradeDirect, sPrice, sQuantity, sTradeTurnover, "
-                  "sCommission, sProfit, sRemain, sTime, sPicPath, sReason from Tradelog "
+                  "sCommission, sProfit, sRemain, sTime, sOther, sPicPath, sReason from Tradelog "
                   "where sUsername=?;",
                   {name}, [&](const SqlStatement& r) {
                       JournalEntry e;
                       e.no = static_cast<int>(rows.size()) + 1;
-                      for (int i = 0; i < 12; ++i) e.values[i] = r.Text(i);
+                      for (std::size_t i = 0; i < e.values.size(); ++i)
+                          e.values[i] = r.Text(static_cast<int>(i));
                       rows.push_back(std::move(e));
                   })) {
         rows.clear();
@@ -123,9 +144,10 @@ bool TJournal::ReadSummary(const std::string& name, JournalSummary& s) {
 bool TJournal::RefreshJournal(const std::string& name, std::vector<JournalEntry>& rows,
                               std::string& memo) {
     if (!ReadJournal(name, rows)) return false;
-    if (rows.empty()) return true;
-    JournalSummary s;
-    if (!ReadSummary(name, s)) return false;
+    // An account without trades (a new one, or one just initialised) shows its own empty
+    // statistics, never those shown before.
+    JournalSummary s{"0", "0", "0", "0", "0", "0", "0"};
+    if (!rows.empty() && !ReadSummary(name, s)) return false;
     memo = SummaryText(rows.size(), s);
     return true;
 }

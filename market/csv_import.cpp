@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "market/bar_merge.h"
 #include "market/csv_reader.h"
 #include "market/data_files.h"
 #include "market/job_pool.h"
@@ -81,9 +82,9 @@ bool ImportCsvFiles(const std::vector<std::string>& files, const std::string& co
                     const CsvImportProgressFn& onProgress, const std::atomic<bool>* cancel,
                     CsvImportResult& result) {
     result = CsvImportResult{};
-    result.sCode = code;
+    result.sCode = Upper(code); // the data file is named by the upper-cased code
     result.sources = files;
-    if (!IsValidCsvCode(code)) {
+    if (!IsValidCsvCode(result.sCode)) {
         result.sMessage = "品种代码不合法：" + code;
         return false;
     }
@@ -128,9 +129,11 @@ bool ImportCsvFiles(const std::vector<std::string>& files, const std::string& co
         result.sMessage = "导入已取消。";
         return false;
     }
-    // An existing file of the code in any letter case is the one replaced.
-    std::string target = FindPathNoCase(folder, code + ".txt");
-    if (!WriteFileReplacing(target, dataText, result.sMessage)) return false;
+    // An existing file of the code in any letter case is the one written, keeping the bars
+    // it holds that the imported files lack.
+    std::string target = FindPathNoCase(folder, result.sCode + ".txt");
+    if (!WriteDataFileKeepingBars(target, dataText, result.written, result.nKept, result.sMessage))
+        return false;
     result.sTarget = target;
     result.bOk = true;
     return true;
@@ -194,6 +197,9 @@ std::string CsvResultText(const CsvImportResult& r) {
                        (r.bIntraday ? "1分钟" : "日线") + "K线";
     if (r.nDuplicates) text += "，去掉重复 " + std::to_string(r.nDuplicates) + " 根";
     if (r.nSkipped) text += "，跳过错误数据 " + std::to_string(r.nSkipped) + " 行";
+    if (r.written == DataFileWrite::Replaced) text += "，替换了原有文件";
+    if (r.written == DataFileWrite::Merged)
+        text += "，与原有文件合并（保留原有 " + std::to_string(r.nKept) + " 根K线）";
     return text + "。";
 }
 

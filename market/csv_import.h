@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "market/bar_merge.h"
+
 namespace vantor {
 
 // The code a file imports under: its name without the extension, upper-cased.
@@ -34,9 +36,11 @@ struct CsvImportResult {
     std::string sMessage; // why nothing was written
     bool bIntraday = false;
     std::size_t nBars = 0;
-    std::size_t nSkipped = 0;              // bad lines left out (only with bSkipBad)
-    std::size_t nDuplicates = 0;           // exact copies of a bar left out
-    std::vector<std::string> skippedLines; // the first messages of the bad lines
+    std::size_t nSkipped = 0;                       // bad lines left out (only with bSkipBad)
+    std::size_t nDuplicates = 0;                    // exact copies of a bar left out
+    std::vector<std::string> skippedLines;          // the first messages of the bad lines
+    DataFileWrite written = DataFileWrite::Created; // what became of an existing data file
+    std::size_t nKept = 0; // bars of the existing data file the imported files lacked
 };
 
 // Bytes of the files read so far, of all the files.
@@ -48,8 +52,9 @@ struct CsvImportProgress {
 // its own thread. It must not throw.
 using CsvImportProgressFn = std::function<void(const CsvImportProgress&)>;
 
-// Converts the files of one code into its data file under `programDir`. A file that can't be
-// read as bars refuses the whole code and nothing is written.
+// Converts the files of one code into its data file (the code upper-cased, as `RB.txt`) under
+// `programDir`. An existing data file keeps the bars the files lack (MergeBarTexts). A file
+// that can't be read as bars refuses the whole code and nothing is written.
 bool ImportCsvFiles(const std::vector<std::string>& files, const std::string& code,
                     const std::string& programDir, bool skipBad,
                     const CsvImportProgressFn& onProgress, const std::atomic<bool>* cancel,

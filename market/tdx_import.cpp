@@ -76,9 +76,11 @@ TdxImportSummary SummarizeTdxImport(const std::vector<TdxFileResult>& results) {
             ++s.nCancelled;
             break;
         }
-        if (r.status == TdxFileStatus::Converted &&
-            Lower(fs::path(r.sTarget).parent_path().filename().string()) == "min5data")
+        if (r.status != TdxFileStatus::Converted) continue;
+        if (Lower(fs::path(r.sTarget).parent_path().filename().string()) == "min5data")
             ++s.nFiveMinute;
+        if (r.written.how == DataFileWrite::Replaced) ++s.nReplaced;
+        if (r.written.how == DataFileWrite::Merged) ++s.nMerged;
     }
     return s;
 }
@@ -87,9 +89,29 @@ std::string TdxSummaryText(const TdxImportSummary& s) {
     std::string counts = "已转换 " + std::to_string(s.nConverted) + " 个文件，跳过 " +
                          std::to_string(s.nSkipped) + " 个，失败 " + std::to_string(s.nFailed) +
                          " 个。";
+    if (s.nReplaced + s.nMerged > 0)
+        counts += "其中替换原有文件 " + std::to_string(s.nReplaced) + " 个，合并 " +
+                  std::to_string(s.nMerged) + " 个。";
     if (s.nCancelled > 0)
         return "数据导出已取消！" + counts + "未导出 " + std::to_string(s.nCancelled) + " 个。";
     return (s.nFailed == 0 ? "数据导出完毕！" : "数据导出未全部完成，有文件转换失败！") + counts;
+}
+
+std::string TdxWrittenText(const std::vector<TdxFileResult>& results) {
+    std::string text;
+    for (const auto& r : results) {
+        if (r.status != TdxFileStatus::Converted || r.written.how == DataFileWrite::Created)
+            continue;
+        const fs::path target(r.sTarget);
+        const std::string name =
+            target.parent_path().filename().string() + "/" + target.filename().string();
+        if (!text.empty()) text += "\n";
+        if (r.written.how == DataFileWrite::Replaced)
+            text += "替换：" + name;
+        else
+            text += "合并：" + name + "（保留原有 " + std::to_string(r.written.nKept) + " 根K线）";
+    }
+    return text;
 }
 
 std::string TdxReportText(const std::vector<TdxFileResult>& results, std::size_t maxLines) {
@@ -98,6 +120,8 @@ std::string TdxReportText(const std::vector<TdxFileResult>& results, std::size_t
     if (s.nFiveMinute > 0)
         text += "\n其中 " + std::to_string(s.nFiveMinute) +
                 " 个5分钟文件（.lc5）导出到 min5data 文件夹，不替换同一品种的1分钟数据。";
+    const std::string written = TdxWrittenText(results);
+    if (!written.empty()) text += "\n" + written;
     std::size_t listed = 0, left = 0;
     for (const auto& r : results) {
         if (r.status != TdxFileStatus::Failed && r.status != TdxFileStatus::Cancelled) continue;
@@ -227,7 +251,8 @@ bool TdxImport::Start(const TdxImportOptions& options, TdxProgressFn onProgress)
                     continue;
                 }
                 try {
-                    if (ConvertTdxFile(r.sSource, layout, r.sTarget, r.nLines, r.sMessage))
+                    if (ConvertTdxFile(r.sSource, layout, r.sTarget, r.nLines, r.sMessage,
+                                       &r.written))
                         r.status = TdxFileStatus::Converted;
                     else
                         r.status = TdxFileStatus::Failed;

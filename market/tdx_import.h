@@ -44,6 +44,8 @@ struct TdxFileResult {
     TdxFileStatus status = TdxFileStatus::Skipped;
     std::string sMessage; // why it was skipped or failed
     std::size_t nLines = 0;
+    // For a converted file: whether it created, replaced or merged into its text file.
+    DataFileOutcome written;
 };
 
 // One finished file. `nDone` counts the files finished so far, 1 to `nTotal`; `result`
@@ -77,18 +79,26 @@ struct TdxImportSummary {
     std::size_t nFailed = 0;
     std::size_t nCancelled = 0;
     std::size_t nFiveMinute = 0; // .lc5 files converted into min5data/
+    std::size_t nReplaced = 0;   // converted over an existing text file
+    std::size_t nMerged = 0;     // converted and merged with an existing text file's bars
 };
 
 TdxImportSummary SummarizeTdxImport(const std::vector<TdxFileResult>& results);
 // "数据导出完毕！" with the counts when nothing failed; otherwise names the failures.
 std::string TdxSummaryText(const TdxImportSummary& summary);
+// The text files an import replaced or merged into, one line each ("替换：daydata/IF.txt",
+// "合并：daydata/IF.txt（保留原有 N 根K线）"), in list order; empty when it only created files.
+std::string TdxWrittenText(const std::vector<TdxFileResult>& results);
 // What the import dialog reports at the end: the summary, a note that 5-minute files went
-// to min5data/ (they never replace the 1-minute file of their code), and the messages of
-// the first `maxLines` failed or cancelled files.
+// to min5data/ (they never replace the 1-minute file of their code), the text files replaced
+// or merged (TdxWrittenText), and the messages of the first `maxLines` failed or cancelled
+// files.
 std::string TdxReportText(const std::vector<TdxFileResult>& results, std::size_t maxLines = 5);
 
-// One import run. Files that map to the same text file are converted one after the other in
-// list order by a single job, so the last one wins; all other files convert in parallel.
+// One import run. An existing text file is never simply overwritten: the bars it holds that
+// the converted file lacks are merged in (the converted file's bar wins on an equal date and
+// time). Files that map to the same text file are converted one after the other in list order
+// by a single job, so the last one wins on equal bars; all other files convert in parallel.
 class TdxImport {
 public:
     TdxImport() = default;

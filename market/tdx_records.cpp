@@ -11,6 +11,8 @@
 #include <memory>
 #include <system_error>
 
+#include "market/data_files.h"
+
 namespace fs = std::filesystem;
 
 namespace vantor {
@@ -254,7 +256,7 @@ const char* TdxTargetFolder(TdxLayout layout, std::string_view fileName) {
 }
 
 bool ConvertTdxFile(const std::string& source, TdxLayout layout, const std::string& target,
-                    std::size_t& lines, std::string& sError) {
+                    std::size_t& lines, std::string& sError, DataFileOutcome* keepBars) {
     lines = 0;
     FilePtr in(std::fopen(source.c_str(), "rb"));
     if (!in) {
@@ -264,33 +266,32 @@ bool ConvertTdxFile(const std::string& source, TdxLayout layout, const std::stri
     // One pass over the file in blocks of whole records; a partial record is carried over.
     constexpr std::size_t kBlock = kTdxRecordSize * 32768;
     std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);
+    std::string converted;
+    std::size_t carry = 0;
+    for (;;) {
+        std::size_t got = std::fread(block.get() + carry, 1, kBlock - carry, in.get());
+        std::size_t have = carry + got;
+        std::size_t whole = have - have % kTdxRecordSize;
+        lines += AppendTdxLines(layout, block.get(), whole, converted);
+        carry = have - whole;
+        std::memmove(block.get(), block.get() + whole, carry);
+        if (got == 0) break;
+    }
+    if (std::ferror(in.get())) {
+        sError = "无法读取文件：" + source;
+        lines = 0;
+        return false;
+    }
+    // An existing target keeps the bars the converted file lacks.
     sError.clear();
-    bool ok = WriteFileReplacing(
-        target,
-        [&](std::FILE* out) {
-            std::string text;
-            std::size_t carry = 0;
-            for (;;) {
-                std::size_t got = std::fread(block.get() + carry, 1, kBlock - carry, in.get());
-                std::size_t have = carry + got;
-                std::size_t whole = have - have % kTdxRecordSize;
-                text.clear();
-                lines += AppendTdxLines(layout, block.get(), whole, text);
-                if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size())
-                    return false;
-                carry = have - whole;
-                std::memmove(block.get(), block.get() + whole, carry);
-                if (got == 0) break;
-            }
-            if (std::ferror(in.get())) {
-                sError = "无法读取文件：" + source;
-                return false;
-            }
-            return true;
-        },
-        sError);
-    if (!ok) lines = 0;
-    return ok;
+    const bool ok = keepBars ? WriteDataFileKeepingBars(target, converted, keepBars->how,
+                                                        keepBars->nKept, sError)
+                             : WriteFileReplacing(target, converted, sError);
+    if (!ok) {
+        lines = 0;
+        return false;
+    }
+    return true;
 }
 
 } // namespace vantor

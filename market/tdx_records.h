@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "market/bar_merge.h"
+
 namespace vantor {
 
 // Every layout stores 32-byte little-endian records back to back; a trailing partial
@@ -60,10 +62,18 @@ bool IsTdxDataFileName(TdxLayout layout, std::string_view fileName);
 // "min5data" for 5-minute (".lc5") files.
 const char* TdxTargetFolder(TdxLayout layout, std::string_view fileName);
 
+// What a conversion did to its target when asked to keep the target's bars.
+struct DataFileOutcome {
+    DataFileWrite how = DataFileWrite::Created;
+    std::size_t nKept = 0; // bars of the previous file the new one lacked
+};
+
 // Converts one TDX file into the text file `target`. The text goes to a temporary file beside
 // the target that is renamed into place at the end, so a failed conversion leaves the
-// previous target as it was. On failure returns false with the message in `sError`.
+// previous target as it was. With `keepBars`, the bars of an existing target that the
+// converted file lacks are merged into it (MergeBarTexts) and `keepBars` tells what was done;
+// without it the target is replaced. On failure returns false with the message in `sError`.
 bool ConvertTdxFile(const std::string& source, TdxLayout layout, const std::string& target,
-                    std::size_t& lines, std::string& sError);
+                    std::size_t& lines, std::string& sError, DataFileOutcome* keepBars = nullptr);
 
 } // namespace vantor

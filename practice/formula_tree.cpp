@@ -92,8 +92,7 @@ bool TFormulaTree::Load(Node n) {
     if (!lib_ || !IsFormula(n)) return false;
     LibraryFormula f;
     if (!lib_->Find(FormulaName(Text(n)), f) || f.text.empty()) return false;
-    chart_.SetWFCCurString(f.text);
-    return true;
+    return chart_.SetWFCCurString(f.text);
 }
 
 bool TFormulaTree::Delete(Node n) {

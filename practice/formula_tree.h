@@ -47,6 +47,8 @@ public:
     // that shows it.
     bool Edit(Node& n);
     // 加载公式 and a double click: hands the formula's text to the chart's current window.
+    // False when there is nothing to hand over or the formula does not compile (the chart
+    // reports the compiler's message).
     bool Load(Node n);
     // 删除公式 after the question; every node of that name leaves the tree.
     bool Delete(Node n);

@@ -52,7 +52,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
     const JournalEntry& e = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) {
         if (index.column() == 0) return e.no;
-        return QString::fromStdString(e.values[static_cast<std::size_t>(index.column() - 1)]);
+        return QString::fromStdString(JournalCell(e, static_cast<std::size_t>(index.column() - 1)));
     }
     if (role == Qt::ForegroundRole) {
         const unsigned c = JournalRowColour(e.direction()); // $00BBGGRR
@@ -62,7 +62,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant JournalModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 12)
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
         return QString::fromUtf8(JournalHeaders()[static_cast<std::size_t>(section)]);
     return QAbstractTableModel::headerData(section, o, role);
 }
@@ -113,15 +113,12 @@ bool JournalPage::Refresh() {
     JournalStats figures;
     shownWrites_ = form_.JournalWrites();
     if (!journal.RefreshJournal(form_.AccountName(), rows, text) ||
-        (!rows.empty() && !journal.ReadStats(form_.AccountName(), rows, figures))) {
+        !journal.ReadStats(form_.AccountName(), rows, figures)) {
         host_.Message(journal.sError);
         return false;
     }
-    // Without trades the memo and the figures keep their text.
-    if (!rows.empty()) {
-        memo->setText(MemoText(text));
-        stats->setText(MemoText(StatsText(figures)));
-    }
+    memo->setText(MemoText(text));
+    stats->setText(MemoText(StatsText(figures)));
     model->SetRows(std::move(rows));
     table->resizeColumnsToContents();
     return true;

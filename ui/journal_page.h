@@ -29,7 +29,9 @@ public:
     void SetRows(std::vector<JournalEntry> rows);
     const std::vector<JournalEntry>& Rows() const { return rows_; }
     int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(rows_.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return 12; }
+    int columnCount(const QModelIndex& = {}) const override {
+        return static_cast<int>(JournalHeaders().size());
+    }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 

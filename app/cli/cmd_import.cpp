@@ -1,7 +1,8 @@
 // vantor-cli import TDXROOT (--day | --minute) [--filter CODES] [--into DIR] [--threads N]
 // Converts the day or minute files of a TDX installation into DIR's daydata/, mindata/ and
-// min5data/ text files (DIR defaults to the current folder). Progress and per-file messages
-// go to stderr, the summary to stdout; the exit code is 1 when any file failed.
+// min5data/ text files (DIR defaults to the current folder); an existing text file keeps the
+// bars the new one lacks. Progress and per-file messages go to stderr, the summary and the
+// text files replaced or merged to stdout; the exit code is 1 when any file failed.
 
 #include <cstdio>
 #include <string>
@@ -54,6 +55,8 @@ int CmdImport(int argc, char** argv) {
     if (lineOpen) std::fputs("\n", stderr);
     TdxImportSummary summary = SummarizeTdxImport(results);
     std::printf("%s\n", TdxSummaryText(summary).c_str());
+    const std::string written = TdxWrittenText(results);
+    if (!written.empty()) std::printf("%s\n", written.c_str());
     return summary.nFailed == 0 ? 0 : 1;
 }
 

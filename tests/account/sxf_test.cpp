@@ -252,7 +252,7 @@ TEST_F(SxfTest, FailedReplaceLeavesTableAsItWas) {
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"KEEP", "X"}, {"KEEP2", "Y"}}));
 }
 
-TEST_F(SxfTest, UpdateSelectedChangesOnlyExistingRows) {
+TEST_F(SxfTest, UpdateSelectedChangesStoredRowsAndAddsMissingOnes) {
     RawSql(dir.path(), "INSERT INTO tblsxf VALUES ('A','10','5','1','1','X')");
     RawSql(dir.path(), "INSERT INTO tblsxf VALUES ('B''Q','10','5','1','1','Y')");
     RawSql(dir.path(), "INSERT INTO tblsxf VALUES ('C','10','5','1','1','Z')");
@@ -261,10 +261,31 @@ TEST_F(SxfTest, UpdateSelectedChangesOnlyExistingRows) {
     ASSERT_TRUE(ed.UpdateSelected({"B'Q", "NEW", "A"}, {"300", "12", "0.25", "0.5"}));
     EXPECT_EQ(rec.questions, std::vector<std::string>{"提示:修改选中列表？"});
     EXPECT_EQ(rec.messages, std::vector<std::string>{"手续费保存成功！"});
-    auto rows = Rows(dir.path(), "select * from tblsxf order by scode");
-    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"A", "300", "12", "0.25", "0.5", "X"},
-                                                           {"B'Q", "300", "12", "0.25", "0.5", "Y"},
-                                                           {"C", "10", "5", "1", "1", "Z"}}));
+    auto rows =
+        Rows(dir.path(), "select scode, shycs, sbzjbl, smrf, smcf from tblsxf order by scode");
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"A", "300", "12", "0.25", "0.5"},
+                                                           {"B'Q", "300", "12", "0.25", "0.5"},
+                                                           {"C", "10", "5", "1", "1"},
+                                                           {"NEW", "300", "12", "0.25", "0.5"}}));
+    // The stored rows keep their identifiers; the added one gets a fresh one.
+    rows = Rows(dir.path(), "select sid from tblsxf where scode='NEW'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].size(), 27u);
+    EXPECT_EQ(Rows(dir.path(), "select sid from tblsxf where scode='A'")[0][0], "X");
+    // Saved again, the added row is changed, not doubled.
+    ASSERT_TRUE(ed.UpdateSelected({"NEW", "NEW"}, {"5", "12", "0.25", "0.5"}));
+    EXPECT_EQ(Rows(dir.path(), "select shycs from tblsxf where scode='NEW'"),
+              (std::vector<std::vector<std::string>>{{"5"}}));
+    TSxf sxf(dir.path());
+    ASSERT_TRUE(sxf.getSxf("NEW"));
+    EXPECT_EQ(sxf.cursxf.nhycs, 5);
+}
+
+TEST_F(SxfTest, ACodeInBothFoldersIsListedOnce) {
+    TSxfEditor ed(dir.path());
+    ed.host = rec.host();
+    ASSERT_TRUE(ed.LoadCodes({"IF", "RB"}, {"CU", "IF", "rb"}));
+    EXPECT_EQ(ed.codes, (std::vector<std::string>{"IF", "RB", "CU", "rb"}));
 }
 
 TEST_F(SxfTest, QueryFillsBoxes) {

@@ -39,6 +39,17 @@ TEST(CliImportCsv, ConvertsRefusesAndSkipsBadLines) {
     auto coded = test::RunCli("import-csv " + file + into + " --skip-bad --code IF");
     ASSERT_EQ(coded.exitCode, 0) << coded.err;
     EXPECT_TRUE(fs::exists(dir / "prog" / "mindata" / "IF.txt"));
+    // The code is written upper-cased.
+    auto lower = test::RunCli("import-csv " + file + into + " --skip-bad --code rb");
+    ASSERT_EQ(lower.exitCode, 0) << lower.err;
+    EXPECT_TRUE(fs::exists(dir / "prog" / "mindata" / "RB.txt"));
+    EXPECT_FALSE(fs::exists(dir / "prog" / "mindata" / "rb.txt"));
+    // Imported again over a file holding a later bar: the bar is kept and the line says so.
+    std::ofstream(dir / "prog" / "mindata" / "RB.txt", std::ios::app)
+        << "20240927,1500,5,5,5,5,5,5\n";
+    auto again = test::RunCli("import-csv " + file + into + " --skip-bad --code rb");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("与原有文件合并（保留原有 1 根K线）"), std::string::npos) << again.out;
 
     for (const char* args : {"import-csv", "import-csv a.csv --code ../x", "import-csv --into"}) {
         auto r = test::RunCli(args);

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
 
 #include "chart/raw_program.h"
 #include "chart/tgp.h"
@@ -269,6 +271,49 @@ TEST(ChartFormulas, DefaultWindowsRunTheirFormulasOnTheFedBars) {
     ASSERT_TRUE(chart.K_Main()->prog->Series("ma1", ma1));
     EXPECT_EQ(ma1.at(0), kInvalidValue);
     EXPECT_NE(ma1.last(), kInvalidValue);
+}
+
+// Loading into the current window answers whether the formula runs there: a formula that
+// does not compile is no success, and its compiler message reaches the host.
+TEST(ChartFormulas, CurrentWindowLoadsAnswerWhetherTheFormulaCompiled) {
+    TGP chart;
+    std::vector<std::string> errors;
+    Host host{[&errors](const std::string& e) { errors.push_back(e); }, {}};
+    chart.SetHost(&host);
+    chart.SetSize(600, 400);
+    chart.ClearData();
+    FeedBars(chart, 60);
+    QTemporaryDir dir;
+    const std::string good = dir.filePath("good.zb").toStdString();
+    const std::string broken = dir.filePath("broken.zb").toStdString();
+    for (auto [file, text] : {std::pair{good, "A:MA(C,5);"}, std::pair{broken, "A:MA(C,;"}}) {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    struct Case {
+        const char* what;
+        std::function<bool()> load;
+        bool loaded, message;
+    };
+    const Case cases[] = {
+        {"text", [&] { return chart.SetWFCCurString("A:MA(C,5);"); }, true, false},
+        {"broken text", [&] { return chart.SetWFCCurString("A:MA(C,;"); }, false, true},
+        {"unknown word", [&] { return chart.SetWFCCurString("A:NOSUCH(C);"); }, false, true},
+        {"blank text", [&] { return chart.SetWFCCurString("  "); }, false, false},
+        {"file", [&] { return chart.SetWFCCurFile(good); }, true, false},
+        {"broken file", [&] { return chart.SetWFCCurFile(broken); }, false, true},
+        {"missing file", [&] { return chart.SetWFCCurFile(dir.filePath("none.zb").toStdString()); },
+         false, true},
+        {"built-in", [&] { return chart.SetWFCCurZY("MACD"); }, true, false},
+        {"unknown built-in", [&] { return chart.SetWFCCurZY("NOSUCHZY"); }, false, false},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        EXPECT_EQ(c.load(), c.loaded) << c.what;
+        EXPECT_EQ(!errors.empty(), c.message) << c.what;
+        for (const std::string& e : errors) EXPECT_FALSE(e.empty()) << c.what;
+    }
 }
 
 TEST(ChartFormulas, TickViewDrawsPriceAndVolumeWindows) {

@@ -5,10 +5,10 @@
 
 #include <deque>
 
-#include "temp_dir.h"
 #include "chart/tgp.h"
 #include "library/formula_library.h"
 #include "practice/formula_tree.h"
+#include "temp_dir.h"
 
 namespace vantor::test {
 namespace {
@@ -129,6 +129,26 @@ TEST_F(TreeTest, LoadHandsTheFormulaToTheCurrentWindowAndCategoriesDoNothing) {
     const std::string main = chart.FormulaText(0);
     EXPECT_FALSE(tree.Load({0, 0}));
     EXPECT_EQ(chart.FormulaText(0), main);
+}
+
+// A formula that does not compile is reported as not loaded, with the compiler's message,
+// and the window keeps the formula it ran.
+TEST_F(TreeTest, ABrokenFormulaIsNotLoadedAndTheCompilerSaysWhy) {
+    std::vector<std::string> errors;
+    Host chartHost{[&errors](const std::string& e) { errors.push_back(e); }, {}};
+    chart.SetHost(&chartHost);
+    ASSERT_TRUE(lib.Save("趋势", "BROKEN", "坏", "A:MA(C,;"));
+    tree.Fill();
+    ASSERT_EQ(Formulas(0), (std::vector<std::string>{"MYMA 我的 均线", "BROKEN 坏"}));
+    ASSERT_TRUE(chart.SetCurWin(2));
+    ASSERT_TRUE(tree.Load({0, 0}));
+    EXPECT_TRUE(errors.empty());
+    const std::string loaded = chart.FormulaText(1);
+    EXPECT_FALSE(tree.Load({0, 1}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(errors[0].empty());
+    EXPECT_EQ(chart.FormulaText(1), loaded);
+    chart.SetHost(nullptr);
 }
 
 } // namespace

@@ -250,6 +250,41 @@ TEST(CsvImport, WritesDailyAndMinuteFilesUnderTheirCodes) {
     EXPECT_EQ(results[1].sTarget, (dir / "prog/DayData/RB.DAY.TXT").generic_string());
     EXPECT_EQ(ReadFile(results[1].sTarget), "20240927,1.0000,1.0000,1.0000,1.0000,0.0000,0.0000\n");
     EXPECT_EQ(CsvResultText(results[0]), "已导入 " + results[0].sTarget + "：2 根1分钟K线。");
+    EXPECT_EQ(results[1].written, DataFileWrite::Replaced); // "old" is no bar
+    EXPECT_EQ(CsvResultText(results[1]),
+              "已导入 " + results[1].sTarget + "：1 根日线K线，替换了原有文件。");
+}
+
+// A code is written upper-cased whatever it was given as, and an existing data file keeps
+// the bars the imported files lack (the imported bar wins on the same day).
+TEST(CsvImport, CodesAreUpperCasedAndAnExistingFileKeepsItsBars) {
+    ScratchDir dir;
+    WriteFile(dir / "x.csv", "date,open,high,low,close\n20240926,1,1,1,1\n20240927,2,2,2,2\n");
+    WriteFile(dir / "prog/daydata/RB.txt", "20240927,9,9,9,9,9,9\n20240930,5,5,5,5,5,5\n");
+    CsvImportOptions options;
+    options.files = {(dir / "x.csv").string()};
+    options.sProgramDir = (dir / "prog").string();
+    for (const char* code : {"rb", "cu"}) {
+        options.sCode = code;
+        std::vector<CsvImportResult> results;
+        std::string error;
+        ASSERT_TRUE(RunCsvImport(options, {}, nullptr, results, error)) << error;
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].bOk) << results[0].sMessage;
+    }
+    EXPECT_EQ(FolderNames(dir / "prog/daydata"), (std::set<std::string>{"CU.txt", "RB.txt"}));
+    EXPECT_EQ(ReadFile(dir / "prog/daydata/RB.txt"),
+              "20240926,1.0000,1.0000,1.0000,1.0000,0.0000,0.0000\n"
+              "20240927,2.0000,2.0000,2.0000,2.0000,0.0000,0.0000\n"
+              "20240930,5,5,5,5,5,5\n");
+    CsvImportResult r;
+    ASSERT_TRUE(ImportCsvFiles({(dir / "x.csv").string()}, "rb", options.sProgramDir, false, {},
+                               nullptr, r));
+    EXPECT_EQ(r.sCode, "RB");
+    EXPECT_EQ(r.written, DataFileWrite::Merged);
+    EXPECT_EQ(r.nKept, 1u);
+    EXPECT_EQ(CsvResultText(r),
+              "已导入 " + r.sTarget + "：2 根日线K线，与原有文件合并（保留原有 1 根K线）。");
 }
 
 TEST(CsvImport, FilesOfOneCodeAreMergedAndOverlapsDropped) {
@@ -357,9 +392,11 @@ TEST(CsvImport, SampleDataFilesRoundTripThroughCsv) {
             csv += line;
         }
         WriteFile(dir / "x.csv", csv);
+        // A code of its own per case: a second import of one code would keep the first's bars.
+        const std::string code = "X" + std::to_string(&c - cases);
         CsvImportResult r;
         ASSERT_TRUE(
-            ImportCsvFiles({(dir / "x.csv").string()}, "X", dir.str(), c.skipBad, {}, nullptr, r))
+            ImportCsvFiles({(dir / "x.csv").string()}, code, dir.str(), c.skipBad, {}, nullptr, r))
             << c.file << ": " << r.sMessage;
         std::erase_if(original, [](const Price& b) { return b.Spg < b.Spd; });
         EXPECT_EQ(r.nSkipped, c.skipBad ? 1u : 0u) << c.file;

@@ -323,10 +323,15 @@ TEST(TdxFiles, FailedConversionKeepsThePreviousFile) {
 
 // ---- the import run -------------------------------------------------------------------
 
-TEST(TdxImportRun, DayImportConvertsBothLayoutsAndReplacesOldFiles) {
+TEST(TdxImportRun, DayImportConvertsBothLayoutsAndKeepsTheBarsOfOldFiles) {
     ScratchDir program;
-    // An earlier import's file, spelt in another case, is replaced rather than duplicated.
-    WriteFile(program / "DayData" / "cf7d0lao.txt", "20200101,1,1,1,1,1,1\n");
+    // An earlier import's file, spelt in another case, is replaced rather than duplicated:
+    // the new file holds its one bar.
+    WriteFile(program / "DayData" / "cf7d0lao.txt", "20210601,1,1,1,1,1,1\n");
+    // A file of later bars than the import holds keeps them; on the shared day the
+    // imported bar wins.
+    WriteFile(program / "DayData" / "SH000001.txt",
+              "20210514,1,1,1,1,1,1\n20240918,2,2,2,2,2,2\n20240919,3,3,3,3,3,3\n");
 
     TdxImportOptions options;
     options.sTdxRoot = kTdxRoot;
@@ -345,14 +350,29 @@ TEST(TdxImportRun, DayImportConvertsBothLayoutsAndReplacesOldFiles) {
     EXPECT_EQ(fs::path(results[2].sSource).filename(), "sh000001.day");
 
     EXPECT_EQ(FolderNames(program / "DayData"),
-              (std::set<std::string>{"cf7d0lao.txt", "CF7D0LLS.txt", "sh000001.txt"}));
+              (std::set<std::string>{"cf7d0lao.txt", "CF7D0LLS.txt", "SH000001.txt"}));
     EXPECT_EQ(FileLines(program / "DayData" / "cf7d0lao.txt")[0],
               "20210601,206.0000,213.0000,200.0000,200.0000,266.0000,45.0000");
-    EXPECT_EQ(FileLines(program / "DayData" / "sh000001.txt").size(), 5156u);
+    const auto index = FileLines(program / "DayData" / "SH000001.txt");
+    ASSERT_EQ(index.size(), 5156u + 2);
+    EXPECT_EQ(index[5155].substr(0, 9), "20210514,");
+    EXPECT_NE(index[5155], "20210514,1,1,1,1,1,1");
+    EXPECT_EQ(index[5156], "20240918,2,2,2,2,2,2");
+    EXPECT_EQ(index[5157], "20240919,3,3,3,3,3,3");
 
     auto summary = import.Summary();
     EXPECT_EQ(summary.nConverted, 3u);
-    EXPECT_EQ(TdxSummaryText(summary), "数据导出完毕！已转换 3 个文件，跳过 0 个，失败 0 个。");
+    EXPECT_EQ(summary.nReplaced, 1u);
+    EXPECT_EQ(summary.nMerged, 1u);
+    EXPECT_EQ(results[0].written.how, DataFileWrite::Replaced);
+    EXPECT_EQ(results[1].written.how, DataFileWrite::Created);
+    EXPECT_EQ(results[2].written.how, DataFileWrite::Merged);
+    EXPECT_EQ(results[2].written.nKept, 2u);
+    EXPECT_EQ(TdxSummaryText(summary), "数据导出完毕！已转换 3 个文件，跳过 0 个，失败 0 个。"
+                                       "其中替换原有文件 1 个，合并 1 个。");
+    EXPECT_EQ(TdxReportText(results), TdxSummaryText(summary) +
+                                          "\n替换：DayData/cf7d0lao.txt"
+                                          "\n合并：DayData/SH000001.txt（保留原有 2 根K线）");
 }
 
 TEST(TdxImportRun, MinuteImportFiltersSplitsTargetsAndSerialisesSameCode) {

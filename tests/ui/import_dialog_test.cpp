@@ -76,13 +76,23 @@ TEST(ImportDialog, TdxFixturesImportWithProgressAndTheNewCodesAreListed) {
     EXPECT_EQ(d->progress->value(), 3);
     EXPECT_TRUE(d->progressLabel->text().endsWith(".day"))
         << d->progressLabel->text().toStdString();
-    EXPECT_TRUE(boxes.Saw("数据导出完毕！已转换 3 个文件，跳过 0 个，失败 0 个。"));
+    // The sample's SH000001.txt (8162 bars, 1991-03-26 to 2024-09-19) is the file the index's
+    // day file (5156 bars, 2000-02-14 to 2021-05-14) is imported into: its other bars stay,
+    // and the summary says so.
+    EXPECT_TRUE(boxes.Saw("数据导出完毕！已转换 3 个文件，跳过 0 个，失败 0 个。"
+                          "其中替换原有文件 0 个，合并 1 个。\n"
+                          "合并：daydata/SH000001.txt（保留原有 3006 根K线）"))
+        << (boxes.texts.empty() ? "" : boxes.texts.back());
     PictureForDocs(d, "import_dialog");
-    // The sample's SH000001.txt is the file the index's day file replaces.
     for (const char* code : {"CF7D0LAO", "CF7D0LLS", "sh000001"})
         EXPECT_TRUE(
             fs::exists(FindPathNoCase(desk.dir.path(), std::string("daydata/") + code + ".txt")))
             << code;
+    std::vector<std::string> index;
+    ASSERT_TRUE(ReadLines(FindPathNoCase(desk.dir.path(), "daydata/sh000001.txt"), index));
+    ASSERT_EQ(index.size(), 8162u);
+    EXPECT_EQ(index.front().substr(0, 9), "19910326,");
+    EXPECT_EQ(index.back().substr(0, 9), "20240919,");
 
     // The code box lists the new files at once, and so does 手续费设置's 载入商品.
     EXPECT_TRUE(desk.w->CodeList().contains("CF7D0LAO"));

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -81,15 +83,18 @@ TEST_F(PagesTest, ListMemoFiguresAndExport) {
     page.show(); // showing the page reads the journal
     const JournalModel* m = page.model;
     ASSERT_EQ(m->rowCount(), 4);
-    ASSERT_EQ(m->columnCount(), 12);
-    const char* headers[] = {"序号", "代码",   "成交日期", "交易方向", "价格", "成交数量",
-                             "金额", "手续费", "获利金额", "剩余资金", "时间", "图片路径"};
-    for (int c = 0; c < 12; ++c)
+    ASSERT_EQ(m->columnCount(), 13);
+    const char* headers[] = {"序号",     "代码",    "成交日期", "交易方向", "价格",
+                             "成交数量", "金额",    "手续费",   "获利金额", "剩余资金",
+                             "时间",     "K线时间", "图片路径"};
+    for (int c = 0; c < 13; ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString::fromUtf8(headers[c]));
     EXPECT_EQ(Cell(m, 3, 0), "4");
     EXPECT_EQ(Cell(m, 3, 3), QStringLiteral("空平"));
-    EXPECT_EQ(Cell(m, 3, 8), "-30");
+    EXPECT_EQ(Cell(m, 3, 8), "-30.00");
+    EXPECT_EQ(Cell(m, 3, 9), "8950.00");
+    EXPECT_EQ(Cell(m, 3, 11), "");           // a row without its bar
     EXPECT_EQ(Ink(m, 0), QColor(255, 0, 0)); // openings red
     EXPECT_EQ(Ink(m, 1), QColor(0, 0, 255)); // closes blue
     EXPECT_EQ(Ink(m, 2), QColor(255, 0, 0));
@@ -117,8 +122,9 @@ TEST_F(PagesTest, ListMemoFiguresAndExport) {
     const std::string text = Read(file);
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF序号\t代码\t", 0), 0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
-    EXPECT_NE(text.find("\r\n2\tIFL8\t20260310\t多平\t3500.00\t1\t1050.00\t5\t120\t8950\t"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("\r\n2\tIFL8\t20260310\t多平\t3500.00\t1\t1050.00\t5.00\t120.00\t8950.00\t"),
+        std::string::npos);
 
     page.openFolderAction->trigger();
     EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + "/Export"});
@@ -232,6 +238,13 @@ TEST(NiceScale, RoundStepsThatHoldTheRange) {
     }
 }
 
+// Types `lots` into the trade panel's lots box as a trainee would.
+void TypeLots(TradePanel* t, const char* lots) {
+    t->lots->clear();
+    QTest::mouseClick(t->lots, Qt::LeftButton);
+    QTest::keyClicks(t->lots, lots);
+}
+
 // Trades made through the real trade panel show up on both pages, and the curve follows a
 // close while its page is the one shown.
 TEST(JournalPages, TradesThroughThePanelShowOnBothPages) {
@@ -240,9 +253,7 @@ TEST(JournalPages, TradesThroughThePanelShowOnBothPages) {
     auto* w = StartWindow(dir.path(), "学员");
     ASSERT_TRUE(w);
     TradePanel* t = w->Trades();
-    t->lots->clear();
-    QTest::mouseClick(t->lots, Qt::LeftButton);
-    QTest::keyClicks(t->lots, "2");
+    TypeLots(t, "2");
     for (QPushButton* open : {t->buyOpen, t->sellOpen}) {
         QTest::mouseClick(open, Qt::LeftButton);
         for (int i = 0; i < 3; ++i) QTest::mouseClick(t->next, Qt::LeftButton);
@@ -259,7 +270,7 @@ TEST(JournalPages, TradesThroughThePanelShowOnBothPages) {
         EXPECT_EQ(Cell(m, r, 5), "2") << r;
         EXPECT_EQ(Ink(m, r), r % 2 ? QColor(0, 0, 255) : QColor(255, 0, 0)) << r;
         EXPECT_TRUE(std::filesystem::exists(
-            TJournal(dir.path()).ScreenshotFile(Cell(m, r, 11).toStdString())))
+            TJournal(dir.path()).ScreenshotFile(Cell(m, r, 12).toStdString())))
             << r;
     }
     EXPECT_TRUE(w->Journal()->memo->text().startsWith(
@@ -279,6 +290,57 @@ TEST(JournalPages, TradesThroughThePanelShowOnBothPages) {
     EXPECT_EQ(curve->count(), 4);
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 
+    w->close();
+    delete w;
+}
+
+// The list shows each trade's bar beside its wall-clock time, its amounts with two decimals,
+// and after 账户初始化 the page's statistics are the new account's.
+TEST(JournalPages, TradeBarsAndTheStatisticsAfterAccountInitialisation) {
+    TempDir dir;
+    BoxWatcher boxes;
+    auto* w = StartWindow(dir.path(), "学员");
+    ASSERT_TRUE(w);
+    TradePanel* t = w->Trades();
+    TypeLots(t, "1");
+    QTest::mouseClick(t->buyOpen, Qt::LeftButton);
+    QTest::mouseClick(t->next, Qt::LeftButton);
+    QTest::mouseClick(t->buyClose, Qt::LeftButton);
+    w->RightPages()->setCurrentWidget(w->Journal());
+    JournalPage* page = w->Journal();
+    const JournalModel* m = page->model;
+    ASSERT_EQ(m->rowCount(), 2);
+    std::vector<JournalEntry> rows;
+    ASSERT_TRUE(TJournal(dir.path()).ReadJournal("学员", rows));
+    ASSERT_EQ(rows.size(), 2u);
+    for (int r = 0; r < 2; ++r) {
+        const JournalEntry& e = rows[static_cast<std::size_t>(r)];
+        // The bar the trade was made at, "yyyymmdd hhmm" or the date of a day bar.
+        EXPECT_TRUE(QRegularExpression("^\\d{8}( \\d{4})?$").match(Cell(m, r, 11)).hasMatch())
+            << Cell(m, r, 11).toStdString();
+        EXPECT_EQ(Cell(m, r, 11).toStdString(), e.bar());
+        EXPECT_EQ(Cell(m, r, 10).toStdString(), e.values[9]); // the wall-clock time beside it
+        for (int c : {6, 7, 8, 9})
+            EXPECT_TRUE(QRegularExpression("^-?\\d+\\.\\d\\d$").match(Cell(m, r, c)).hasMatch())
+                << r << "/" << c << " " << Cell(m, r, c).toStdString();
+    }
+    EXPECT_NE(page->memo->text().indexOf(QStringLiteral("交易次数:      2")), -1);
+    EXPECT_NE(page->stats->text().indexOf(QStringLiteral("平仓次数：1")), -1);
+
+    QAction* init = nullptr;
+    for (QAction* menu : w->menuBar()->actions())
+        if (menu->text() == QStringLiteral("系统")) init = MenuAction(menu->menu(), "账户初始化");
+    ASSERT_TRUE(init);
+    init->trigger();
+    EXPECT_TRUE(boxes.Saw("账户初始化将删除所有资金记录！"));
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(page->memo->text(),
+              QStringLiteral("交易统计    \n交易次数:      0      单次最大盈利:  0\n"
+                             "单次最大亏损： 0      盈利总额：     0\n"
+                             "手续费总额：   0      净盈利：       0\n"
+                             "盈利次数：0    亏损次数：0"));
+    EXPECT_NE(page->stats->text().indexOf(QStringLiteral("平仓次数：0")), -1)
+        << page->stats->text().toStdString();
     w->close();
     delete w;
 }

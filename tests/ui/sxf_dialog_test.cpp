@@ -1,5 +1,6 @@
 // 手续费设置 on a temporary sxf.db: 载入商品 and the rows it shows, 查询, a row click, 修改选中
-// on several rows, 全部修改, the margin box rule, and a new always-on-top window per menu use.
+// on several rows (one without a stored row), 全部修改, the margin box rule, and a new
+// always-on-top window per menu use.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "temp_dir.h"
 #include "account/sqlite_db.h"
 #include "account/sxf.h"
 #include "box_watcher.h"
+#include "temp_dir.h"
 #include "ui/sxf_dialog.h"
 
 namespace vantor::test {
@@ -72,9 +73,10 @@ TEST(SxfDialog, LoadQueryAndRowClick) {
     d.show();
     EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
     QTest::mouseClick(d.load, Qt::LeftButton);
-    // Day codes, then minute codes, duplicates kept; the first one is in the code box.
-    EXPECT_EQ(d.Editor().codes, (std::vector<std::string>{"IF1509", "RB1601", "CU1602", "IF1509"}));
-    ASSERT_EQ(d.table->model()->rowCount(), 4);
+    // Day codes, then minute codes, each once; the first one is in the code box.
+    EXPECT_EQ(d.Editor().codes, (std::vector<std::string>{"IF1509", "RB1601", "CU1602"}));
+    ASSERT_EQ(d.table->model()->rowCount(), 3);
+    EXPECT_EQ(d.code->count(), 3);
     EXPECT_EQ(d.code->currentText(), QStringLiteral("IF1509"));
     EXPECT_EQ(d.table->model()->headerData(4, Qt::Horizontal).toString(),
               QStringLiteral("平仓费率"));
@@ -118,7 +120,7 @@ TEST(SxfDialog, UpdateSelectedAndReplaceAll) {
     d.show();
     QTest::mouseClick(d.load, Qt::LeftButton);
     // Rows RB1601 and CU1602 selected (a click copies the row into the boxes), then the
-    // values typed: RB1601 changes, CU1602 (no row) is not added.
+    // values typed: RB1601 changes, CU1602 (no row yet) is added.
     ClickRow(d, 1);
     ClickRow(d, 2, Qt::ControlModifier);
     EXPECT_EQ(d.table->selectionModel()->selectedRows().size(), 2);
@@ -131,22 +133,27 @@ TEST(SxfDialog, UpdateSelectedAndReplaceAll) {
     EXPECT_TRUE(boxes.Saw("修改选中列表？"));
     EXPECT_TRUE(boxes.Saw("手续费保存成功！"));
     auto rows = Rows(f.dir.path());
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows["RB1601"], (std::vector<std::string>{"200", "15", "0.5", "0.6"}));
+    EXPECT_EQ(rows["CU1602"], (std::vector<std::string>{"200", "15", "0.5", "0.6"}));
     EXPECT_EQ(rows["IF1509"], (std::vector<std::string>{"300", "12", "0.25", "0.25"}));
-    EXPECT_EQ(Cell(d, 1, 1), "200.00"); // the list shows the saved row
+    EXPECT_EQ(Cell(d, 1, 1), "200.00"); // the list shows the saved rows
+    EXPECT_EQ(Cell(d, 2, 4), "0.60");
+    TSxf sxf(f.dir.path());
+    ASSERT_TRUE(sxf.getSxf("CU1602"));
+    EXPECT_EQ(sxf.cursxf.nhycs, 200);
 
     // Answered No: nothing changes.
     boxes.decide = [](const std::string&) { return QMessageBox::No; };
     QTest::mouseClick(d.replaceAll, Qt::LeftButton);
     EXPECT_TRUE(boxes.Saw("确认全部修改？此操作无法恢复"));
-    EXPECT_EQ(Rows(f.dir.path()).size(), 2u);
+    EXPECT_EQ(Rows(f.dir.path()).size(), 3u);
 
     boxes.decide = nullptr;
     Type(d.boxes[0], "5");
     QTest::mouseClick(d.replaceAll, Qt::LeftButton);
     rows = Rows(f.dir.path());
-    EXPECT_EQ(rows.size(), 3u); // IF1509 twice in the list, one row each: the first counts
+    EXPECT_EQ(rows.size(), 3u);
     for (const char* code : {"IF1509", "RB1601", "CU1602"})
         EXPECT_EQ(rows[code], (std::vector<std::string>{"5", "15", "0.5", "0.6"})) << code;
     SqlDatabase db;
@@ -154,7 +161,7 @@ TEST(SxfDialog, UpdateSelectedAndReplaceAll) {
     int count = 0;
     db.Query("select count(distinct sid) from tblsxf", {},
              [&](const SqlStatement& r) { count = std::stoi(r.Text(0)); });
-    EXPECT_EQ(count, 4); // one row per listed code, each with its own identifier
+    EXPECT_EQ(count, 3); // one row per listed code, each with its own identifier
 }
 
 } // namespace
