@@ -1,5 +1,4 @@
 #include "market/tdx_records.h"
-#include "market/data_files.h"
 
 #include <bit>
 #include <cctype>

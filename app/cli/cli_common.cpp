@@ -1,7 +1,5 @@
 #include "cli/cli_common.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -130,16 +128,6 @@ int LoadStore(const Args& args, Tstock& store, TWeekStyle& period) {
         period = store.Fp[0].Ssj.empty() ? wsDay : wsmin1;
     }
     return 0;
-}
-
-std::unique_ptr<QGuiApplication> OffscreenGuiApplication() {
-    if (QGuiApplication::instance()) return nullptr;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The application keeps a reference to its argument count.
-    static int argc = 1;
-    static char name[] = "vantor-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace vantor::cli
