@@ -102,8 +102,9 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     left_->addTab(tradesScroll_, QStringLiteral("期货交易"));
     left_->addTab(progress_, QStringLiteral("进度选择"));
     left_->addTab(info, QStringLiteral("说明"));
-    left_->setMinimumWidth(240);
-    left_->setMaximumWidth(std::max(360, left_->minimumSizeHint().width()));
+    // Never narrower than the trade page needs: its buttons and boxes are not cut.
+    left_->setMinimumWidth(std::max(240, tradesScroll_->minimumWidth() + 8));
+    left_->setMaximumWidth(std::max(360, left_->minimumWidth()));
 
     // 盘感训练: the chart with its status line and the code box at its right end.
     auto* chartPage = new QWidget;
@@ -134,7 +135,12 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     right_->addTab(chartPage, QStringLiteral("盘感训练"));
     right_->addTab(equity_, QStringLiteral("资金曲线"));
     right_->addTab(journal_, QStringLiteral("交易日志"));
-    right_->addTab(settings_, QStringLiteral("系统设置"));
+    // The settings page's two columns of groups scroll in a narrow window.
+    auto* settingsScroll = new QScrollArea;
+    settingsScroll->setWidget(settings_);
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    right_->addTab(settingsScroll, QStringLiteral("系统设置"));
 
     auto* split = new QSplitter;
     // The formula library's tree, left of the pages; it starts hidden.

@@ -82,7 +82,9 @@ TEST(Legibility, EveryColourWordReadsOnBothThemes) {
             const TColor c = ColorOfWord(word, {});
             const TColor used = Legible(c, bg, kTextContrast);
             EXPECT_GE(ContrastRatio(used, bg), kTextContrast) << word << " on " << bg;
-            if (ContrastRatio(c, bg) >= kTextContrast) EXPECT_EQ(used, c) << word;
+            if (ContrastRatio(c, bg) >= kTextContrast) {
+                EXPECT_EQ(used, c) << word;
+            }
         }
         // Painted: a readout and a line in each colour, the window name and the scale.
         PixelWindow t;

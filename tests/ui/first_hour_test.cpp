@@ -185,6 +185,15 @@ TEST(FirstHour, TradePageUsableInSmallWindowsAndSizeKept) {
     BoxWatcher boxes;
     MainWindow* w = StartWindow(dir.path(), "small");
     ASSERT_TRUE(w);
+    // The pictures of the README: a full-HD window on both themes.
+    w->resize(1920, 1080);
+    for (int i = 0; i < 30; ++i) w->Form().NextBar();
+    QApplication::processEvents();
+    PictureForDocs(w, "window_1920x1080");
+    w->Form().SetTheme(true);
+    QApplication::processEvents();
+    PictureForDocs(w, "window_white");
+    w->Form().SetTheme(false);
     struct Size {
         int width, height;
     } sizes[] = {{1024, 600}, {800, 600}};
@@ -203,6 +212,9 @@ TEST(FirstHour, TradePageUsableInSmallWindowsAndSizeKept) {
         auto* scroll = qobject_cast<QScrollArea*>(t->parentWidget()->parentWidget());
         ASSERT_TRUE(scroll);
         EXPECT_LE(t->width(), scroll->viewport()->width());
+        EXPECT_GE(scroll->viewport()->width(), t->minimumSizeHint().width()) << size.width;
+        // The window's own layout fits: nothing of it lies beyond the window's edge.
+        EXPECT_LE(w->centralWidget()->minimumSizeHint().width(), size.width);
         PictureForDocs(w, size.width == 1024 ? "window_1024x600" : "window_800x600");
     }
     w->resize(900, 650);
