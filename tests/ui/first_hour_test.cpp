@@ -103,9 +103,9 @@ TEST(FirstHour, AltDigitsTradeAndCtrlDigitsCountWindows) {
     w->Sync();
     // A mnemonic clicks its button with a short animation: wait for the click.
     QTest::keyClick(w, Qt::Key_1, Qt::AltModifier); // 多开&1
-    QTRY_COMPARE(w->Form().Account().ddcc, 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Form().Account().ddcc == 1; }, 2000));
     QTest::keyClick(w, Qt::Key_6, Qt::AltModifier); // 一键平仓&6
-    QTRY_COMPARE(w->Form().Account().zcc(), 0.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Form().Account().zcc() == 0; }, 2000));
     QTest::keyClick(w, Qt::Key_5, Qt::ControlModifier);
     EXPECT_EQ(w->Form().Chart().TechWindows(), 5);
     QTest::keyClick(w, Qt::Key_2, Qt::ControlModifier);
