@@ -9,10 +9,6 @@
 
 namespace vantor {
 
-// How commission is charged: `phd` per lot (the fee rate × 10000 is money per lot), `pze`
-// per turnover (the fee rate is a fraction of the traded contract value).
-enum FeeModel : int { phd = 0, pze = 1 };
-
 // A general account. Only the futures account below is used by the practice; the fields of
 // a stock account are kept so the account state has its familiar shape.
 class TAcount {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "account/contract_table.h"
 #include "account/numbers.h"
 #include "account/paths.h"
 #include "account/sqlite_db.h"
@@ -83,8 +84,15 @@ bool TSxf::getSxf(const std::string& sCode) {
                      row.fMcf = StoredValue(r.Text(3), 0.45, false) / 10000;
                  });
     }
+    fromTable = false;
     if (found) {
         cursxf = row;
+        return true;
+    }
+    if (const ContractSpec* spec = FindContract(sCode)) {
+        cursxf = ContractParameters(*spec, feeModel, quote);
+        cursxf.sCode = sCode;
+        fromTable = true;
         return true;
     }
     host.Message(SxfNotFoundMessage(sCode));

@@ -18,6 +18,10 @@ struct Rsxf {
     double fMcf = 0;   // closing fee rate as a fraction
 };
 
+// How commission is charged: `phd` per lot (the fee rate × 10000 is money per lot), `pze`
+// per turnover (the fee rate is a fraction of the traded contract value).
+enum FeeModel : int { phd = 0, pze = 1 };
+
 // True when an account may trade with `p`: multiplier and margin ratio finite and above 0,
 // both fee rates finite and not negative.
 bool IsUsable(const Rsxf& p);
@@ -47,13 +51,19 @@ public:
     Rsxf cursxf;            // result of the last look-up
     Rsxf defsxf;            // defaults used when a code is not found
     Host host;              // receives the not-found message
+    // How the account charges fees and the instrument's current price (0 when unknown): a
+    // table fee of the other kind is converted with them.
+    FeeModel feeModel = pze;
+    double quote = 0;
+    bool fromTable = false; // the last look-up found no row and took the contract table's values
 
     // The defaults the practice trades with when an instrument has no row: multiplier 10,
     // margin 100 %, both fees 0.0006. Set before each instrument is looked up.
     void UsePracticeDefaults();
 
     // Looks `sCode` up (exact, case-sensitive match). Found: `cursxf` holds its parameters,
-    // true. Not found (or the file cannot be read): the not-found message goes to the host,
+    // true. Without a row (or when the file cannot be read) the contract table's values of the
+    // code's letters, true. Neither: the not-found message goes to the host,
     // `cursxf` := `defsxf`, false.
     bool getSxf(const std::string& sCode);
 

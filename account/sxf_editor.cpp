@@ -1,7 +1,9 @@
 #include "account/sxf_editor.h"
 
+#include <algorithm>
 #include <set>
 
+#include "account/contract_table.h"
 #include "account/numbers.h"
 #include "account/row_id.h"
 #include "account/sqlite_db.h"
@@ -59,24 +61,41 @@ bool TSxfEditor::ReadTable() {
     return ok;
 }
 
+SxfBoxes TSxfEditor::BoxesOf(const Rsxf& p) {
+    return {ShortestDecimal(p.nhycs), Fixed2(p.fBzjbl * 100), Fixed2(p.fmrf * 10000),
+            Fixed2(p.fMcf * 10000)};
+}
+
+TSxf TSxfEditor::Source(const std::string& code) const {
+    TSxf source(programDir_);
+    source.host = host;
+    source.feeModel = feeModel;
+    source.quote = code == quotedCode ? quote : 0;
+    return source;
+}
+
 std::array<std::string, 5> TSxfEditor::RowTexts(std::size_t i) const {
     std::array<std::string, 5> out;
     if (i >= codes.size()) return out;
     out[0] = codes[i];
     auto it = stored_.find(codes[i]);
-    for (int c = 0; c < 4; ++c)
-        out[c + 1] = it == stored_.end() ? std::string("0") : Fixed2(NumberOr(it->second[c], 0));
+    if (it != stored_.end()) {
+        for (int c = 0; c < 4; ++c) out[c + 1] = Fixed2(NumberOr(it->second[c], 0));
+    } else if (const ContractSpec* spec = FindContract(codes[i])) {
+        const TSxf source = Source(codes[i]);
+        const SxfBoxes b = BoxesOf(ContractParameters(*spec, source.feeModel, source.quote));
+        out[0] += "（参考）";
+        for (int c = 0; c < 4; ++c) out[c + 1] = b[c];
+    } else {
+        std::fill(out.begin() + 1, out.end(), std::string("0"));
+    }
     return out;
 }
 
 bool TSxfEditor::Query(const std::string& code, SxfBoxes& boxes) {
-    TSxf source(programDir_);
-    source.host = host;
+    TSxf source = Source(code);
     if (!source.getSxf(code)) return false;
-    boxes[0] = ShortestDecimal(source.cursxf.nhycs);
-    boxes[1] = Fixed2(source.cursxf.fBzjbl * 100);
-    boxes[2] = Fixed2(source.cursxf.fmrf * 10000);
-    boxes[3] = Fixed2(source.cursxf.fMcf * 10000);
+    boxes = BoxesOf(source.cursxf);
     return true;
 }
 

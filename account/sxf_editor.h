@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "account/host.h"
+#include "account/sxf.h"
 
 namespace vantor {
 
@@ -23,6 +24,12 @@ public:
     Host host;                      // messages and the two confirmations
     std::vector<std::string> codes; // one table row per code, in list order
     std::string sError;             // text of the last failure
+    // How the account charges fees, and the loaded instrument with its current price: the
+    // contract table's values are offered in the account's fee kind, converted at that price
+    // for the loaded code and at the table's reference price for the others.
+    FeeModel feeModel = pze;
+    std::string quotedCode;
+    double quote = 0;
 
     // 载入商品: the codes of the day folder followed by those of the minute folder (the
     // caller lists the "*.txt" files), each code once, then the stored rows are read.
@@ -33,11 +40,13 @@ public:
     bool ReadTable();
 
     // What row `i` of the list shows: the code and, when the code has a stored row, its four
-    // stored values with two decimals; "0" in all four otherwise.
+    // stored values with two decimals; without a row the contract table's values, the code
+    // marked "（参考）"; "0" in all four when the table does not know the code either.
     std::array<std::string, 5> RowTexts(std::size_t i) const;
 
-    // 查询: looks `code` up. Found: `boxes` get the multiplier in its shortest form, the margin
-    // ratio × 100 and the fees × 10000 with two decimals, true. Not found: the not-found
+    // 查询: looks `code` up (a stored row, else the contract table). Found: `boxes` get the
+    // multiplier in its shortest form, the margin ratio × 100 and the fees × 10000 with two
+    // decimals, true. Not found: the not-found
     // message goes to the host, `boxes` stay, false.
     bool Query(const std::string& code, SxfBoxes& boxes);
 
@@ -59,6 +68,9 @@ public:
 
 private:
     std::string programDir_;
+    // The four boxes of a looked-up parameter record.
+    static SxfBoxes BoxesOf(const Rsxf& p);
+    TSxf Source(const std::string& code) const;
     std::map<std::string, std::array<std::string, 4>> stored_;
 
     // One statement of a save and the values bound to it.

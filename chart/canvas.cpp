@@ -121,8 +121,59 @@ void Canvas::ClearClip() {
     painter_.setClipping(false);
 }
 
+namespace {
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(TColor c) {
+    return 0.2126 * Linear(RedOf(c)) + 0.7152 * Linear(GreenOf(c)) + 0.0722 * Linear(BlueOf(c));
+}
+
+} // namespace
+
+double ContrastRatio(TColor a, TColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool IsLightBackground(TColor background) {
+    // Where black and white have equal contrast to it.
+    return Luminance(background) > 0.179;
+}
+
+TColor Legible(TColor color, TColor background, double ratio) {
+    if (ContrastRatio(color, background) >= ratio) return color;
+    const int target = IsLightBackground(background) ? 0 : 255;
+    auto mix = [&](double t) {
+        auto ch = [&](int v) { return static_cast<int>(std::lround(v + (target - v) * t)); };
+        return RGBColor(ch(RedOf(color)), ch(GreenOf(color)), ch(BlueOf(color)));
+    };
+    // The smallest step toward black or white that reaches the ratio.
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 12; ++i) {
+        const double mid = (lo + hi) / 2;
+        (ContrastRatio(mix(mid), background) >= ratio ? hi : lo) = mid;
+    }
+    return mix(hi);
+}
+
+TColor Canvas::TextColorAt(int x, int y, int w) const {
+    if (!legible_) return font_.color;
+    TColor ground = legibleGround_;
+    const int h = built_->metrics.height();
+    if (textOpaque_)
+        ground = textGround_;
+    else if (lastFill_.x1 <= x && x + w <= lastFill_.x2 && lastFill_.y1 <= y &&
+             y + h <= lastFill_.y2)
+        ground = lastFill_.color; // a label in its box
+    return Legible(font_.color, ground, kTextContrast);
+}
+
 void Canvas::SetPen(TColor color, int width, PenStyle style) {
-    pen_ = color;
+    pen_ = LinePen(color);
     penWidth_ = width < 1 ? 1 : width;
     penStyle_ = style;
 }
@@ -276,11 +327,14 @@ void Canvas::LineTo(int x, int y) {
 void Canvas::FillRect(int x1, int y1, int x2, int y2, TColor color) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    const int ox1 = x1, oy1 = y1, ox2 = x2, oy2 = y2;
     x1 = std::max(Sat(x1), clipL_);
     y1 = std::max(Sat(y1), clipT_);
     x2 = std::min(Sat(x2), clipR_);
     y2 = std::min(Sat(y2), clipB_);
     if (x2 <= x1 || y2 <= y1) return;
+    // The box a label may be written into next (as given: a label's box may pass the clip).
+    lastFill_ = {ox1, oy1, ox2, oy2, color};
     std::uint32_t v = 0xFF000000u | rgb(color);
     if (scaled_) {
         x1 = Dev(x1);
@@ -461,11 +515,15 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
     x = Sat(x);
     y = Sat(y);
     const QFontMetrics& m = built_->metrics;
-    if (textOpaque_)
-        FillRect(x, y, x + CachedWidth(built_->key, m, text), y + m.height(), textGround_);
-    if (!scaled_ && StampText(x, y, text)) return;
-    painter_.setPen(ToQColor(font_.color));
-    painter_.drawText(x, y + m.ascent(), QString::fromStdString(text));
+    const int width = CachedWidth(built_->key, m, text);
+    const TColor asked = font_.color;
+    font_.color = TextColorAt(x, y, width);
+    if (textOpaque_) FillRect(x, y, x + width, y + m.height(), textGround_);
+    if (scaled_ || !StampText(x, y, text)) {
+        painter_.setPen(ToQColor(font_.color));
+        painter_.drawText(x, y + m.ascent(), QString::fromStdString(text));
+    }
+    font_.color = asked;
 }
 
 int Canvas::TextWidth(const std::string& text) const {

@@ -34,6 +34,17 @@ constexpr int BlueOf(TColor c) {
 QColor ToQColor(TColor c);
 TColor FromQRgb(QRgb rgb);
 
+// Contrast of two colours as the ratio of their relative luminances (1 to 21).
+double ContrastRatio(TColor a, TColor b);
+// Text is legible at a contrast of 4.5:1 to what is under it; lines stand out at 3:1.
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kLineContrast = 3.0;
+// `color` when it has contrast `ratio` to `background`; otherwise the colour moved toward
+// black (on a light background) or white (on a dark one), hue kept, just far enough.
+TColor Legible(TColor color, TColor background, double ratio);
+// True for a background on which dark colours read better than light ones.
+bool IsLightBackground(TColor background);
+
 constexpr TColor kBlack = 0x000000;
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kRed = 0x0000FF;
@@ -96,7 +107,7 @@ public:
 
     // --- pen, brush, font ---
     void SetPen(TColor color, int width = 1, PenStyle style = PenStyle::Solid);
-    void SetPenColor(TColor color) { pen_ = color; }
+    void SetPenColor(TColor color) { pen_ = LinePen(color); }
     void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
     void SetPenStyle(PenStyle style) { penStyle_ = style; }
     TColor PenColor() const { return pen_; }
@@ -116,6 +127,15 @@ public:
     void SetFontColor(TColor color) { font_.color = color; }
     void SetFontUnderline(bool on);
     void SetFontHeight(int height);
+
+    // Legibility on the window's background `ground`: text is kept at text contrast to what
+    // lies under it, and on a light ground pens at line contrast to the ground (on a dark one
+    // the pens keep their colours: dim frames and grids there are meant to recede). Off
+    // until set.
+    void SetLegibleOn(TColor ground) {
+        legible_ = true;
+        legibleGround_ = ground;
+    }
 
     // Text drawn on an opaque ground of `color`, or transparently.
     void SetTextOpaque(bool opaque, TColor color = kBlack) {
@@ -190,6 +210,14 @@ private:
                static_cast<std::uint32_t>(BlueOf(c));
     }
     bool PatternOn(int step) const;
+    TColor LinePen(TColor color) const {
+        return legible_ && IsLightBackground(legibleGround_)
+                   ? Legible(color, legibleGround_, kLineContrast)
+                   : color;
+    }
+    // The text colour for a text box at (x, y) of width w: legible on its opaque ground, on
+    // the box last filled when it lies inside that box, else on the window's ground.
+    TColor TextColorAt(int x, int y, int w) const;
     void ThinLine(int x1, int y1, int x2, int y2);
     void WideLine(int x1, int y1, int x2, int y2);
     void ApplyQtFont();
@@ -197,6 +225,12 @@ private:
     // and Qt has to blend them in.
     bool StampText(int x, int y, const std::string& text);
 
+    bool legible_ = false;
+    TColor legibleGround_ = 0;
+    struct Fill {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        TColor color = 0;
+    } lastFill_; // the last rectangle filled
     QImage& image_;
     QPainter painter_;
     std::uint32_t* bits_ = nullptr;

@@ -273,7 +273,9 @@ void Readout(PaintContext& p, const OutputRecord& r, TColor color) {
     c.SetFontColor(color);
     c.SetBrushClear();
     TextOutNumber(c, p.g.Lm + p.TW + 2, 2, text);
-    p.TW += NumberWidth(c, text) + 3; // the decimals are drawn in a larger font
+    // The decimals are drawn in a larger font (3 columns), and a digit's width keeps the
+    // next label clear of this readout's last decimal.
+    p.TW += NumberWidth(c, text) + 3 + c.TextWidth("0");
 }
 
 } // namespace

@@ -21,15 +21,26 @@ std::string RewriteInputLine(const std::string& text, const std::string& label, 
     const std::string start = label + "=";
     char args[64];
     std::snprintf(args, sizeof args, "%d,%d,%d,%d", p.min1, p.max1, p.def1, p.val1);
-    const std::string line = Upper(label + "=input(" + args + ")");
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         if (text.compare(pos, start.size(), start) == 0) {
-            // The line end ("\r\n" or "\n") stays as it was.
+            // Only the INPUT call's four numbers change: its description, what follows the
+            // call on the line (the ";") and the line end stay as they were.
+            const std::string line = Upper(text.substr(pos, end - pos));
+            const size_t call = line.find("INPUT(", start.size());
+            if (call != std::string::npos) {
+                const size_t from = call + 6;
+                size_t to = from;
+                for (int commas = 0; to < line.size(); ++to) {
+                    if (line[to] == ')' || (line[to] == ',' && ++commas == 4)) break;
+                }
+                if (to < line.size())
+                    return text.substr(0, pos + from) + args + text.substr(pos + to);
+            }
             size_t stop = end > pos && text[end - 1] == '\r' ? end - 1 : end;
-            return text.substr(0, pos) + line + text.substr(stop);
+            return text.substr(0, pos) + Upper(label + "=input(" + args + ")") + text.substr(stop);
         }
         pos = end + 1;
     }

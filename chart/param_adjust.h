@@ -13,8 +13,10 @@ namespace vantor {
 class TGP;
 struct ChartWindow;
 
-// The text with the first line that starts with `label` + "=" replaced by
-// label + "=INPUT(min,max,def,val)" (upper case); unchanged when no line starts so.
+// The text with the arguments of the INPUT call on the first line that starts with
+// `label` + "=" replaced by "min,max,def,val", the rest of the line kept; a line without an
+// INPUT call becomes label + "=INPUT(min,max,def,val)" (upper case). Unchanged when no line
+// starts so.
 std::string RewriteInputLine(const std::string& text, const std::string& label, const Param& p);
 
 class ParamAdjust {

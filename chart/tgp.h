@@ -293,6 +293,7 @@ public:
     void SetPrevClose(double v);
     void SetHigh(bool v);
     void SetStkName(const std::string& v) { FSTKNAME_ = v; }
+    const std::string& StkName() const { return FSTKNAME_; }
     void SetStkLabel(const std::string& v) {
         FSTKLABEL_ = v;
         ReDraw();

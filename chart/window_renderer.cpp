@@ -449,6 +449,7 @@ void DrawLine(ChartWindow& win, const WindowFrame& f, QImage& bmp, TColor bg) {
     WindowProgram& prog = *win.prog;
     Canvas c(bmp);
     c.SetFont(win.font);
+    c.SetLegibleOn(bg);
     PaintContext p(win, prog, c, f);
     // The cursor readout reads these back.
     win.FCurLeft = f.curBar;

@@ -106,7 +106,10 @@ bool Tstock::GetInfBydate(int ndate) {
         const int mid = a + (b - a) / 2;
         const double v = TextToFloat(Fp[mid].Srq.view());
         if (v == target) {
-            sdateLine = mid;
+            // The day's first bar, wherever the search met the day.
+            int first = mid;
+            while (first > 0 && TextToFloat(Fp[first - 1].Srq.view()) == target) --first;
+            sdateLine = first;
             pfinddate = true;
             return true;
         }

@@ -245,7 +245,7 @@ bool Tstock::loaddata() {
     return true;
 }
 
-bool Tstock::sjload() {
+bool Tstock::sjload(int minShown) {
     if (!ReadFile()) return false;
     if (fcount == 0) {
         startrow = 0;
@@ -254,9 +254,17 @@ bool Tstock::sjload() {
         return true;
     }
     RandomFn rnd = random ? random : RandomFn(DefaultRandom);
-    // The last bar is never the start (unless it is the only one); at most 500 bars shown.
-    startrow = rnd(0, std::max(0, fcount - 2));
-    setLastrow(rnd(startrow, std::min(startrow + 500, fcount) - 1));
+    constexpr int kMostShown = 500;
+    minShown = std::min({minShown, kMostShown, fcount - 1});
+    if (minShown > 1) {
+        // At least `minShown` bars of history, and the bar after the window left to step into.
+        startrow = rnd(0, fcount - 1 - minShown);
+        setLastrow(rnd(startrow + minShown - 1, std::min(startrow + kMostShown, fcount - 1) - 1));
+    } else {
+        // The last bar is never the start (unless it is the only one); at most 500 bars shown.
+        startrow = rnd(0, std::max(0, fcount - 2));
+        setLastrow(rnd(startrow, std::min(startrow + kMostShown, fcount) - 1));
+    }
     ReserveCaches(Flastrow - startrow + 1);
     for (int i = startrow; i <= Flastrow; ++i) PushBar(i, false);
     nIndex = Flastrow;

@@ -59,7 +59,9 @@ public:
 
     // --- loading and rebuilding ---
     bool loaddata();
-    bool sjload();
+    // Reads the file and reveals a random window of it. With `minShown` above 1 the window
+    // holds at least that many bars (when the file has one more to step into).
+    bool sjload(int minShown = 1);
     void ReCal(TWeekStyle sweek);
     void assign(const Tstock& source);
 

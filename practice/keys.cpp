@@ -68,6 +68,8 @@ std::string ShortcutHelpText() {
     std::string text;
     for (const Shortcut& s : kShortcuts)
         if (s.keys) text += std::string(s.keys) + "\t" + s.action + "\n";
+    text += "Alt+1 … Alt+6\t多开 / 多平 / 反手 / 空开 / 空平 / 一键平仓（交易按钮）\n";
+    text += "Ctrl+1 … Ctrl+0\t一个窗口 … 十个窗口（窗口个数）\n";
     text += "L\t光标到买卖数量框\n";
     text += "Esc\t光标离开文字框，回到K线图\n";
     text += "F5 / Tab\t分时图开关 / 主图公式切换（K线图有焦点时）\n";

@@ -80,6 +80,8 @@ TForm1::TForm1(std::string programDir, std::string accountName, PracticeHost& ho
 
 TForm1::~TForm1() = default;
 
+const char* const TForm1::kChartName = "训练";
+
 std::string TForm1::ConfigPath() const {
     return FindPathNoCase(programDir_, kConfigFileName);
 }
@@ -123,7 +125,7 @@ void TForm1::Startup() {
         store_.fileName = DataFilePath();
         if (FileExists(store_.fileName)) {
             store_.period = 1;
-            store_.loaddata();
+            LoadSessionBars();
             loadedCode_ = TrimBlanks(c_.codeBox);
             if (hasRestored_ && !ApplyRestoredSession()) {
                 chart_.ClearData();
@@ -131,6 +133,7 @@ void TForm1::Startup() {
             } else {
                 ShowBars();
                 RestoreDrawnObjects();
+                MarkSessionStart();
             }
         } else if (hasRestored_) {
             // The record names a file that is gone: the trainee chooses another instrument
@@ -239,7 +242,7 @@ void TForm1::ReadSettings() {
     c_.autoStop = s.autoStop;
     chart_.SetTechWindows(s.ntec);
     const std::string theme = config.ReadKey(accountName_, kThemeKey);
-    if (theme == "0" || theme == "1") chart_.SetColor(theme == "0" ? 0x808080 : 0x000000);
+    if (theme == "0" || theme == "1") chart_.SetColor(theme == "0" ? 0xFFFFFF : 0x000000);
     if (!ok)
         Fail("设置文件 " + config.path() + " 中有无法读取的设置（" + problems +
              "），已使用默认值。");
@@ -340,6 +343,8 @@ std::string TForm1::DataFilePath() {
 
 void TForm1::ApplyContract(const std::string& code) {
     sxf_.UsePracticeDefaults();
+    sxf_.feeModel = static_cast<FeeModel>(c_.feeModel);
+    sxf_.quote = account_.jsj();
     sxf_.getSxf(code);
     account_.nmode = static_cast<FeeModel>(c_.feeModel);
     account_.sxf = sxf_.cursxf;
@@ -354,6 +359,8 @@ void TForm1::ReapplyContract() {
 }
 
 void TForm1::ShowBars() {
+    // Clearing the chart's data forgets its name; the practice chart keeps its caption.
+    chart_.SetStkName(kChartName);
     ShowPeriodBars(chart_, store_, !fullBarShown_);
     account_.setJsj(chart_.GetLast("close"));
     PlaceTradeMarkers();
@@ -376,6 +383,35 @@ void TForm1::LoadRandom() {
     RefreshAccountView();
     sessionHeld_ = false; // the trainee chose: the new instrument is the session's
     SaveAccount();
+    MarkSessionStart();
+}
+
+void TForm1::LoadSessionBars() {
+    // Enough bars for the indicators to have run in and the trainee to read the trend.
+    // A file too short for that starts at its first bar, as a known account's first session.
+    constexpr int kNewSessionHistory = 200;
+    store_.loaddata();
+    if (!newAccountFunds_.empty() && store_.fcount > kNewSessionHistory)
+        store_.sjload(kNewSessionHistory);
+}
+
+namespace {
+
+std::size_t CountObjects(const std::array<std::vector<XXLine>, kMaxWindows>& objects) {
+    std::size_t n = 0;
+    for (const auto& w : objects) n += w.size();
+    return n;
+}
+
+} // namespace
+
+void TForm1::MarkSessionStart() {
+    sessionRow_ = store_.lastrow();
+    sessionObjects_ = CountObjects(chart_.UserObjects());
+}
+
+bool TForm1::SessionTouched() const {
+    return store_.lastrow() != sessionRow_ || CountObjects(chart_.UserObjects()) != sessionObjects_;
 }
 
 void TForm1::ShowChart() {
@@ -421,6 +457,8 @@ void TForm1::PeriodCommand(TWeekStyle zhouQi, int value) {
 void TForm1::SetFeeModel(int item) {
     c_.feeModel = item;
     account_.nmode = static_cast<FeeModel>(item);
+    // Fees taken from the contract table are converted to the newly chosen kind.
+    if (sxf_.fromTable) ApplyContract(account_.sxf.sCode);
     RefreshAccountView();
 }
 
@@ -516,6 +554,10 @@ void TForm1::RandomTraining() {
         Fail("当前未清仓，请清仓后更换！");
         return;
     }
+    if (store_.fcount > 0 && SessionTouched() &&
+        !host_.Confirm("随机训练将换一个品种和时段重新开始，当前的行情进度不再保留。继续吗？",
+                       "提示"))
+        return;
     const std::string code = ListInstruments();
     if (code.empty()) return;
     c_.codeBox = code;
@@ -615,7 +657,8 @@ void TForm1::InitAccountMenu() {
 void TForm1::SetTheme(bool white) {
     // The chart colour is the background of every window (the fill colour only starts a
     // gradient, which the main window's chart does not use).
-    chart_.SetColor(white ? 0x808080 : 0x000000);
+    // White is white: on the former mid-grey neither light nor dark text read well.
+    chart_.SetColor(white ? 0xFFFFFF : 0x000000);
     if (!accountName_.empty()) {
         std::string error;
         if (!ConfigFile(ConfigPath()).WriteKey(accountName_, kThemeKey, white ? "0" : "1", error))

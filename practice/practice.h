@@ -89,7 +89,16 @@ public:
     // The contract parameters of the instrument on the chart looked up and applied again
     // (after sxf.db was replaced), and the account view refreshed.
     void ReapplyContract();
+    // The caption of the chart's main window ("训练(1分钟)").
+    static const char* const kChartName;
     void LoadRandom();
+    // The bars of the session being started: where a known account left off, a random window
+    // with history to read for a new one.
+    void LoadSessionBars();
+    // Remembers the replay row and the drawn objects of a freshly loaded session, so that
+    // SessionTouched can tell whether the trainee has stepped or drawn since.
+    void MarkSessionStart();
+    bool SessionTouched() const;
     void ShowChart();
     void SwitchPeriod(int value);
     // A period command: the chart's period, then SwitchPeriod(value).
@@ -310,9 +319,11 @@ private:
     SqlDatabase journalAnchor_;
     bool fullBarShown_ = false;
     std::string helpFile_;
-    std::string newAccountFunds_; // the funds of an account created at this start
-    std::string loadedCode_;      // the code of the instrument on the chart
-    std::string lastSaveError_;   // the last journal failure shown
+    std::string newAccountFunds_;    // the funds of an account created at this start
+    int sessionRow_ = 0;             // the replay row when the session was loaded
+    std::size_t sessionObjects_ = 0; // the drawn objects when the session was loaded
+    std::string loadedCode_;         // the code of the instrument on the chart
+    std::string lastSaveError_;      // the last journal failure shown
     // The session record read at start-up, and whether there was one.
     SessionRecord restored_;
     bool hasRestored_ = false;

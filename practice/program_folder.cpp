@@ -72,7 +72,12 @@ std::string ResolveProgramFolder(const std::string& homeArg, const std::string& 
     std::error_code ec;
     if (!homeArg.empty()) {
         fs::create_directories(homeArg, ec);
-        return fs::absolute(homeArg, ec).lexically_normal().string();
+        const std::string dir = fs::absolute(homeArg, ec).lexically_normal().string();
+        // An empty folder starts as the default folder does, with the sample data; a folder
+        // that holds anything is taken as it is.
+        if (fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !sampleDir.empty())
+            SeedProgramFolder(sampleDir, dir, error);
+        return dir;
     }
     auto holdsData = [&](const std::string& dir) {
         return !dir.empty() && (fs::is_directory(FindPathNoCase(dir, "daydata"), ec) ||

@@ -5,7 +5,8 @@
 
 namespace vantor {
 
-// The program folder: `homeArg` when given; else the executable's folder when it holds
+// The program folder: `homeArg` when given (seeded with the sample as below when it is an
+// empty folder); else the executable's folder when it holds
 // daydata/ or mindata/ (a portable install); else $XDG_DATA_HOME/vantor
 // (~/.local/share/vantor), created on first use and seeded with the sample data of
 // `sampleDir` (its folders and files copied, nothing overwritten). `error` says what failed.

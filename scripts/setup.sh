@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6svg6 qt6-image-formats-plugins
   libxkbcommon-dev libgl-dev libsqlite3-dev libsimpleini-dev zlib1g-dev libjpeg-dev
-  libmsgpack-cxx-dev fonts-noto-cjk xvfb xauth xdg-utils)
+  libmsgpack-cxx-dev fonts-noto-cjk qt6-translations-l10n xvfb xauth xdg-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,7 @@
 
 #include "chart/tgp.h"
 #include "practice/formula_editing.h"
+#include "ui/chart_widget.h"
 #include "ui/formula_editor.h"
 
 namespace vantor {
@@ -70,14 +71,21 @@ void TTTiao::EdChange(int row) {
     int used = adjust_.SetValue(static_cast<size_t>(row), ed_[static_cast<size_t>(row)]->value());
     if (used != ed_[static_cast<size_t>(row)]->value())
         ed_[static_cast<size_t>(row)]->setValue(used);
-    if (parentWidget()) parentWidget()->update();
+    RepaintCharts();
+}
+
+void TTTiao::RepaintCharts() {
+    QWidget* behind = parentWidget();
+    if (!behind) return;
+    behind->update();
+    for (ChartWidget* chart : behind->findChildren<ChartWidget*>()) chart->update();
 }
 
 void TTTiao::FlatGP2Click() {
     const auto& rows = adjust_.Rows();
     for (size_t r = 0; r < rows.size(); ++r) ed_[r]->setValue(rows[r].param.def1);
     adjust_.RestoreDefaults();
-    if (parentWidget()) parentWidget()->update();
+    RepaintCharts();
 }
 
 // --- TNotes ---

@@ -31,6 +31,8 @@ public:
 private:
     void EdChange(int row);
     void FlatGP2Click();
+    // Shows the rerun window at once: the charts of the window behind the dialog repaint.
+    void RepaintCharts();
 
     ParamAdjust adjust_;
     std::vector<QSpinBox*> ed_;

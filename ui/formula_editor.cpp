@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -69,7 +70,8 @@ TEditFunc1::TEditFunc1(QWidget* parent) : QDialog(parent) {
     panes->addWidget(memo1_);
     panes->addWidget(memo2_);
     panes->setStretchFactor(0, 1);
-    panes->setSizes({360, 113});
+    // The verdict pane shows a test report of several lines without scrolling.
+    panes->setSizes({320, 160});
     funclist_ = new QListWidget;
     funclist_->setObjectName("Funclist");
     funclist_->setFixedWidth(103);
@@ -84,6 +86,10 @@ TEditFunc1::TEditFunc1(QWidget* parent) : QDialog(parent) {
     for (std::string& n : names) n = UpperAscii(n);
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) funclist_->addItem(Q(n));
+    // Wide enough for the longest name beside its scroll bar ("BARSLASTCOUNT").
+    funclist_->setFixedWidth(std::max(103, funclist_->sizeHintForColumn(0) +
+                                               funclist_->verticalScrollBar()->sizeHint().width() +
+                                               2 * funclist_->frameWidth() + 8));
 
     auto* buttons = new QHBoxLayout;
     struct Cmd {
@@ -227,9 +233,11 @@ void TEditFunc1::FuncListClick() {
 }
 
 void TEditFunc1::OkClick() {
+    // Checked as the editor shows it, so that the line named is the one 测试公式 names;
+    // the blank lines go only from what is kept.
+    const FormulaCheck check = CompileFormula(Text());
     const std::string text = WithoutBlankLines(Text());
     if (text != Text()) SetText(text);
-    const FormulaCheck check = CompileFormula(text);
     if (!check.ok) {
         const QString question =
             QStringLiteral("公式编译错误: ") + Q(check.error) + QStringLiteral("\n是否仍然保存?");

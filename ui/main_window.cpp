@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -21,8 +23,12 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
 
 #include "chart/navigation.h"
+#include "market/data_files.h"
+#include "practice/settings.h"
 #include "ui/chart_dialogs.h"
 #include "ui/chart_menu.h"
 #include "ui/chart_widget.h"
@@ -85,11 +91,20 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
                                     Q(ShortcutHelpText()) + "\n" + CodeReferenceText());
     info->setObjectName("info");
     info->setReadOnly(true);
-    left_->addTab(trades_, QStringLiteral("期货交易"));
+    // The trade page scrolls instead of squeezing its boxes and buttons in a low window.
+    tradesScroll_ = new QScrollArea;
+    tradesScroll_->setWidget(trades_);
+    tradesScroll_->setWidgetResizable(true);
+    tradesScroll_->setFrameShape(QFrame::NoFrame);
+    tradesScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tradesScroll_->setMinimumWidth(trades_->minimumSizeHint().width() +
+                                   tradesScroll_->verticalScrollBar()->sizeHint().width());
+    left_->addTab(tradesScroll_, QStringLiteral("期货交易"));
     left_->addTab(progress_, QStringLiteral("进度选择"));
     left_->addTab(info, QStringLiteral("说明"));
-    left_->setMinimumWidth(240);
-    left_->setMaximumWidth(360);
+    // Never narrower than the trade page needs: its buttons and boxes are not cut.
+    left_->setMinimumWidth(std::max(240, tradesScroll_->minimumWidth() + 8));
+    left_->setMaximumWidth(std::max(360, left_->minimumWidth()));
 
     // 盘感训练: the chart with its status line and the code box at its right end.
     auto* chartPage = new QWidget;
@@ -120,7 +135,12 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     right_->addTab(chartPage, QStringLiteral("盘感训练"));
     right_->addTab(equity_, QStringLiteral("资金曲线"));
     right_->addTab(journal_, QStringLiteral("交易日志"));
-    right_->addTab(settings_, QStringLiteral("系统设置"));
+    // The settings page's two columns of groups scroll in a narrow window.
+    auto* settingsScroll = new QScrollArea;
+    settingsScroll->setWidget(settings_);
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    right_->addTab(settingsScroll, QStringLiteral("系统设置"));
 
     auto* split = new QSplitter;
     // The formula library's tree, left of the pages; it starts hidden.
@@ -158,6 +178,11 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildToolDialogs() {
     tools_->addAction(QStringLiteral("费率设置"), this, [this] {
         auto* d = new SxfDialog(form_->ProgramDir(), this);
+        // The contract table's values are offered as the account would trade them.
+        const TqhAcount& account = form_->Account();
+        d->Editor().feeModel = account.nmode;
+        d->Editor().quotedCode = account.sxf.sCode;
+        d->Editor().quote = account.jsj();
         d->show();
     });
     tools_->addAction(QStringLiteral("数据导入"), this, [this] {
@@ -235,7 +260,8 @@ void MainWindow::BuildMenus() {
     for (int n = 1; n <= 10; ++n) {
         QAction* a = windows->addAction(QString::fromUtf8(kCounts[n - 1]), this,
                                         [this, n] { form_->SetWindowCount(n); });
-        a->setShortcut(QKeySequence(Qt::ALT | (n == 10 ? Qt::Key_0 : Qt::Key_0 + n)));
+        // Ctrl: Alt+1 … Alt+6 belong to the trade buttons (多开&1 … 一键平仓&6).
+        a->setShortcut(QKeySequence(Qt::CTRL | (n == 10 ? Qt::Key_0 : Qt::Key_0 + n)));
     }
     windows->addSeparator();
     windows->addAction(QStringLiteral("删除窗口"), this, [this] { form_->DeleteCurrentWindow(); });
@@ -288,6 +314,20 @@ void MainWindow::BuildPeriodBar() {
     });
     tree->setObjectName("ToolButton54");
     tree->setEnabled(indicators_ != nullptr);
+}
+
+void MainWindow::RestoreWindowGeometry() {
+    const std::string saved = ConfigFile(FindPathNoCase(form_->ProgramDir(), kConfigFileName))
+                                  .ReadKey(kSystemSection, kGeometryKey);
+    if (!saved.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+}
+
+void MainWindow::SaveWindowGeometry() {
+    std::string error;
+    ConfigFile config(FindPathNoCase(form_->ProgramDir(), kConfigFileName));
+    if (!config.WriteKey(kSystemSection, kGeometryKey, saveGeometry().toBase64().toStdString(),
+                         error))
+        std::fprintf(stderr, "vantor: %s\n", error.c_str());
 }
 
 void MainWindow::Start() {
@@ -362,7 +402,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_Space && qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
         return QMainWindow::eventFilter(watched, event);
     if (key == Qt::Key_L && !ctrl) {
-        left_->setCurrentWidget(trades_);
+        left_->setCurrentWidget(tradesScroll_);
         trades_->lots->setFocus();
         trades_->lots->selectAll();
         return true;
@@ -382,6 +422,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         download_->StopAndWait();
     }
     if (closing_ || form_->ConfirmClose()) {
+        if (!closing_) SaveWindowGeometry();
         closing_ = true;
         if (import_ && import_->isVisible()) import_->close(); // keeps its [set] boxes
         e->accept();

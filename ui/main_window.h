@@ -16,6 +16,7 @@ class QAction;
 class QCompleter;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QTabWidget;
 class QStackedLayout;
 class QToolBar;
@@ -46,6 +47,11 @@ public:
 
     // Creates the controller's objects and loads the first bars (the window's first show).
     void Start();
+    // The size, place and maximised state of the last run (config.ini [系统设置] 窗口), kept
+    // when the window closes.
+    void RestoreWindowGeometry();
+    void SaveWindowGeometry();
+    static constexpr const char* kGeometryKey = "窗口";
     // Shows the controller's state in every control.
     void Sync();
 
@@ -88,6 +94,7 @@ private:
     std::unique_ptr<TForm1> form_;
     ChartWidget* chart_ = nullptr;
     TradePanel* trades_ = nullptr;
+    QScrollArea* tradesScroll_ = nullptr; // the trade page's scroll area in the left pages
     ProgressPage* progress_ = nullptr;
     SettingsPage* settings_ = nullptr;
     JournalPage* journal_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "practice/first_start.h"
 #include "practice/practice.h"
 
 namespace vantor {
@@ -87,6 +88,20 @@ bool ProgressPage::eventFilter(QObject* watched, QEvent* event) {
 void ProgressPage::Sync() {
     SetText(startRow, form_.Controls().startRowBox);
     SetText(dateFormat, form_.Controls().dateFormatBox);
+    // The picker offers the loaded data's dates and opens on its last day.
+    const Tstock& s = form_.Store();
+    if (s.fcount <= 0 || s.Fp.size() < static_cast<std::size_t>(s.fcount)) return;
+    auto dateOf = [](const Price& bar) {
+        return QDate::fromString(
+            QString::fromLatin1(bar.Srq.view().data(), static_cast<int>(bar.Srq.view().size())),
+            QStringLiteral("yyyyMMdd"));
+    };
+    const QDate first = dateOf(s.Fp.front()), last = dateOf(s.Fp[s.fcount - 1]);
+    if (!first.isValid() || !last.isValid() || first > last) return;
+    if (date->minimumDate() == first && date->maximumDate() == last) return;
+    const QSignalBlocker block(date);
+    date->setDateRange(first, last);
+    date->setDate(last);
 }
 
 QString CodeReferenceText() {
@@ -152,7 +167,11 @@ SettingsPage::SettingsPage(TForm1& form, QWidget* parent) : QWidget(parent), for
     initialFunds->addItems({"10000", "100000", "1000000", "10000000"});
     playInterval = new QLineEdit;
     slippage = new QLineEdit;
-    f->addRow(QStringLiteral("初始资金"), initialFunds);
+    lotMargin = new QLabel;
+    auto* fundsRow = new QHBoxLayout;
+    fundsRow->addWidget(initialFunds, 1);
+    fundsRow->addWidget(lotMargin);
+    f->addRow(QStringLiteral("初始资金"), fundsRow);
     f->addRow(QStringLiteral("播放间隔（0.1秒）"), playInterval);
     f->addRow(QStringLiteral("滑点设置 数值（点数）"), slippage);
     layout->addWidget(boxes, i / 2, i % 2);
@@ -189,6 +208,8 @@ void SettingsPage::Sync() {
     }
     SetText(playInterval, c.playIntervalBox);
     SetText(slippage, c.slippageBox);
+    const TqhAcount& a = form_.Account();
+    lotMargin->setText(Q(OneLotMarginText(a.sxf.sCode, a.jsj() * a.sxf.nhycs * a.sxf.fBzjbl)));
 }
 
 } // namespace vantor

@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +45,7 @@ public:
     // 计费方式.
     std::vector<QButtonGroup*> groups;
     QComboBox* initialFunds = nullptr;
+    QLabel* lotMargin = nullptr; // the margin one lot of the loaded instrument needs
     QLineEdit* playInterval = nullptr;
     QLineEdit* slippage = nullptr;
     QPushButton* save = nullptr;

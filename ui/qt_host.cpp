@@ -2,6 +2,9 @@
 
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -53,9 +56,28 @@ bool QtHost::Ask(const std::string& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+namespace {
+
+// Whether the desktop names an application for the file's type: without one the desktop's
+// opener starts, finds nothing and the user sees nothing happen.
+bool HasDefaultApplication(const QString& path) {
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    if (type == "text/html" && !qEnvironmentVariableIsEmpty("BROWSER")) return true;
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty()) return true; // not a freedesktop system: leave it to Qt
+    QProcess p;
+    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!p.waitForFinished(3000)) return true;
+    return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
 void QtHost::OpenPath(const std::string& path) {
     if (quiet_) return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)))) Message("无法打开：" + path);
+    const QString file = Q(path);
+    if (!HasDefaultApplication(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        Message("没有可以打开它的程序，请自行打开：\n" + path);
 }
 
 std::unique_ptr<PracticeTimer> QtHost::CreateTimer(std::function<void()> tick) {

@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "practice/practice.h"
 
@@ -27,6 +30,7 @@ TradePanel::TradePanel(TForm1& form, QWidget* parent) : QWidget(parent), form_(f
     position = new QPlainTextEdit;
     position->setReadOnly(true);
     position->setMinimumHeight(170);
+    position->setLineWrapMode(QPlainTextEdit::NoWrap); // one line per figure
     position->setObjectName("position");
     layout->addWidget(position, 1);
 
@@ -135,8 +139,18 @@ void TradePanel::Sync() {
     autoStop->blockSignals(true);
     autoStop->setChecked(c.autoStop);
     autoStop->blockSignals(false);
-    if (position->toPlainText().toStdString() != c.positionText)
+    if (position->toPlainText().toStdString() != c.positionText) {
         position->setPlainText(Q(c.positionText));
+        // Tall enough for every line (持仓 and 浮动盈亏 at the end): in a low window the page
+        // scrolls rather than the position text.
+        const int lines = position->document()->blockCount();
+        const int margins = static_cast<int>(position->document()->documentMargin() * 2) +
+                            position->frameWidth() * 2 +
+                            position->horizontalScrollBar()->sizeHint().height();
+        // Lines holding Chinese take the taller line of the fallback font.
+        const int line = position->fontMetrics().lineSpacing() * 3 / 2;
+        position->setMinimumHeight(std::max(170, lines * line + margins));
+    }
     const TColor col = c.positionColour;
     position->setStyleSheet(QString("color: rgb(%1,%2,%3)")
                                 .arg(col & 0xFF)

@@ -8,18 +8,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QInputDialog>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unistd.h>
 
 #include "market/data_files.h"
 #include "practice/program_folder.h"
 #include "practice/settings.h"
+#include "ui/first_start_dialog.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("vantor");
     QApplication::setWindowIcon(QIcon(":/vantor/vantor.svg"));
+    vantor::InstallQtChinese();
     const QString exeDir = QCoreApplication::applicationDirPath();
     const std::string sample =
         FirstExisting({exeDir + "/../share/vantor/sample", QStringLiteral(VANTOR_SOURCE_SAMPLE)});
@@ -101,31 +104,30 @@ int main(int argc, char** argv) {
     if (account.empty()) account = config.AccountName();
     if (account.empty()) {
         // First start: the account's name and the funds it starts with.
+        // The instrument is chosen first, so that the funds offered can buy one lot of it.
         account = LoginName();
-        std::string funds = "1000000";
+        std::mt19937 random{std::random_device{}()};
+        const vantor::FirstInstrument first = vantor::PickFirstInstrument(home, 0, random);
+        std::string funds = vantor::FundsChoices(first.margin).front();
         if (!screenshot) {
-            bool ok = false;
-            QString name = QInputDialog::getText(nullptr, QStringLiteral("Vantor操盘训练系统"),
-                                                 QStringLiteral("账户名称："), QLineEdit::Normal,
-                                                 QString::fromStdString(account), &ok)
-                               .trimmed();
-            if (!ok) return 0;
-            if (!name.isEmpty()) account = name.toStdString();
-            const QStringList choices{"10000", "100000", "1000000", "10000000"};
-            QString chosen =
-                QInputDialog::getItem(nullptr, QStringLiteral("Vantor操盘训练系统"),
-                                      QStringLiteral("初始资金："), choices, 2, true, &ok);
-            if (ok && !chosen.trimmed().isEmpty()) funds = chosen.trimmed().toStdString();
+            vantor::FirstStartDialog ask(account, first);
+            if (ask.exec() != QDialog::Accepted) return 0;
+            if (!ask.Name().empty()) account = ask.Name();
+            if (!ask.Funds().empty()) funds = ask.Funds();
         }
-        if (!config.WriteKey(vantor::kSystemSection, "账户名称", account, error))
-            std::fprintf(stderr, "vantor: %s\n", error.c_str());
-        if (config.ReadKey(account, "初始资金").empty() &&
-            !config.WriteKey(account, "初始资金", funds, error))
-            std::fprintf(stderr, "vantor: %s\n", error.c_str());
+        auto write = [&](const std::string& section, const char* key, const std::string& v) {
+            if (!config.WriteKey(section, key, v, error))
+                std::fprintf(stderr, "vantor: %s\n", error.c_str());
+        };
+        write(vantor::kSystemSection, "账户名称", account);
+        if (config.ReadKey(account, "初始资金").empty()) write(account, "初始资金", funds);
+        if (!first.code.empty() && config.ReadKey(account, "股票代码").empty())
+            write(account, "股票代码", first.code);
     }
 
     vantor::MainWindow window(home, account, screenshot);
     window.Form().SetHelpFile(help);
+    if (!screenshot) window.RestoreWindowGeometry();
     window.show();
     window.Start();
     if (!screenshot) return app.exec();

@@ -98,25 +98,26 @@ TEST_F(SxfTest, LooksUpStoredRow) {
 }
 
 TEST_F(SxfTest, MissingCodeUsesDefaultsWithMessage) {
-    RawSql(dir.path(), "INSERT INTO tblsxf VALUES ('IF1509','300','12','0.25','0.25','X')");
+    // "QQ" is no product of the contract table.
+    RawSql(dir.path(), "INSERT INTO tblsxf VALUES ('QQ1509','300','12','0.25','0.25','X')");
     TSxf sxf(dir.path());
     sxf.host = rec.host();
     EXPECT_EQ(sxf.cursxf.nhycs, 10);
     EXPECT_EQ(sxf.cursxf.fBzjbl, 0.2);
     EXPECT_EQ(sxf.cursxf.fmrf, 0.003);
     sxf.UsePracticeDefaults();
-    EXPECT_FALSE(sxf.getSxf("if1509")); // the match is exact
+    EXPECT_FALSE(sxf.getSxf("qq1509")); // the match is exact
     EXPECT_EQ(sxf.cursxf.nhycs, 10);
     EXPECT_EQ(sxf.cursxf.fBzjbl, 1.0);
     EXPECT_EQ(sxf.cursxf.fmrf, 0.0006);
     EXPECT_EQ(sxf.cursxf.fMcf, 0.0006);
     ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0], "当前品种  if1509  没有找到交易参数，即将用默认参数交易！  \r\n"
+    EXPECT_EQ(rec.messages[0], "当前品种  qq1509  没有找到交易参数，即将用默认参数交易！  \r\n"
                                "  修改请在菜单->工具->费率设置->中进行");
 
     TSxf noFile(dir.path() + "/missing");
     noFile.host = rec.host();
-    EXPECT_FALSE(noFile.getSxf("IF1509"));
+    EXPECT_FALSE(noFile.getSxf("QQ1509"));
     EXPECT_EQ(rec.messages.size(), 2u);
 }
 
@@ -296,7 +297,7 @@ TEST_F(SxfTest, QueryFillsBoxes) {
     ASSERT_TRUE(ed.Query("IF", boxes));
     EXPECT_EQ(boxes, (SxfBoxes{"300", "12.00", "0.25", "0.25"}));
     boxes = {"a", "b", "c", "d"};
-    EXPECT_FALSE(ed.Query("IH", boxes));
+    EXPECT_FALSE(ed.Query("QQ", boxes));
     EXPECT_EQ(boxes, (SxfBoxes{"a", "b", "c", "d"}));
     EXPECT_EQ(rec.messages.size(), 1u);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "chart/color_words.h"
 #include "pixels.h"
 #include "window_fixture.h"
 
@@ -34,21 +37,86 @@ int FirstColumn(const QImage& img, int y1, int y2, TColor c) {
     return -1;
 }
 
+// Between one readout and the next label a clear gap a reader sees as a separation (not the
+// one or two columns glyphs leave between letters), whatever the values and window widths.
 TEST(Legibility, ReadoutsWithDecimalsDoNotRunIntoTheNext) {
-    PixelWindow t;
-    t.w.Main = false;
-    t.W = 500;
-    t.Series("close", std::vector<double>(10, 26));
-    t.Series("dif", std::vector<double>(10, 27.789));
-    t.Series("dea", std::vector<double>(10, 24.078));
-    // The constant widens the range so that no line runs through the title row.
-    t.raw->Records() = {"syline=dif::colorred", "syline=dea::colorgreen", "syline=40::colorwhite"};
-    t.raw->SetTechName("macd");
-    QImage img = t.Paint(10);
-    const int top = t.frame.g.T;
-    const int difEnd = LastColumn(img, 0, top, kRed), deaStart = FirstColumn(img, 0, top, kLime);
-    ASSERT_GT(difEnd, 0);
-    EXPECT_LT(difEnd + 1, deaStart); // at least one clear column between them
+    struct Case {
+        int width;
+        double first, second;
+    } cases[] = {{500, 27.789, 24.078},
+                 {300, 63.688, 53.483},
+                 {1200, 60.79, 56.18},
+                 {500, -0.5, 404},
+                 {300, 1.111, 7.777}};
+    constexpr int kClearColumns = 5;
+    for (const Case& c : cases) {
+        PixelWindow t;
+        t.w.Main = false;
+        t.W = c.width;
+        t.Series("close", std::vector<double>(10, 26));
+        t.Series("dif", std::vector<double>(10, c.first));
+        t.Series("dea", std::vector<double>(10, c.second));
+        // The constants widen the range so that no line runs through the title row.
+        t.raw->Records() = {"syline=dif::colorred", "syline=dea::colorgreen",
+                            "syline=900::colorwhite", "syline=-900::colorwhite"};
+        t.raw->SetTechName("macd");
+        QImage img = t.Paint(10);
+        const int top = t.frame.g.T;
+        const int difEnd = LastColumn(img, 0, top, kRed);
+        const int deaStart = FirstColumn(img, 0, top, kLime);
+        ASSERT_GT(difEnd, 0) << c.first;
+        EXPECT_GE(deaStart - difEnd - 1, kClearColumns) << c.first << " " << c.width;
+    }
+}
+
+// Both themes: every colour a formula can name reads on the black and on the white chart —
+// text at 4.5:1 to the background, lines on the white one at 3:1 — and a colour that already
+// reads is left as it is.
+TEST(Legibility, EveryColourWordReadsOnBothThemes) {
+    const char* const words[] = {"COLORBLACK",  "COLORBLUE",    "COLORGREEN",     "COLORCYAN",
+                                 "COLORRED",    "COLORMAGENTA", "COLORBROWN",     "COLORYELLOW",
+                                 "COLORLIGRAY", "COLORGRAY",    "COLORLIBLUE",    "COLORLIGREEN",
+                                 "COLORLICYAN", "COLORLIRED",   "COLORLIMAGENTA", "COLORWHITE"};
+    for (TColor bg : {kBlack, kWhite}) {
+        for (const char* word : words) {
+            const TColor c = ColorOfWord(word, {});
+            const TColor used = Legible(c, bg, kTextContrast);
+            EXPECT_GE(ContrastRatio(used, bg), kTextContrast) << word << " on " << bg;
+            if (ContrastRatio(c, bg) >= kTextContrast) {
+                EXPECT_EQ(used, c) << word;
+            }
+        }
+        // Painted: a readout and a line in each colour, the window name and the scale.
+        PixelWindow t;
+        t.bg = bg;
+        t.w.Main = false;
+        t.W = 1600;
+        t.H = 300;
+        t.Series("close", std::vector<double>(10, 26));
+        std::vector<std::string> records;
+        int i = 0;
+        for (const char* word : words) {
+            const std::string name = "v" + std::to_string(i);
+            t.Series(name, {1.0 + i, 2.0 + i, 1.5 + i, 3.0 + i, 2.5 + i, 1.0 + i});
+            records.push_back("syline=" + name + "::" + word);
+            ++i;
+        }
+        t.raw->Records() = records;
+        t.raw->SetTechName("pal");
+        const QImage img = t.Paint(10);
+        const int top = t.frame.g.T;
+        std::map<TColor, int> weak;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const TColor c = FromQRgb(img.pixel(x, y));
+                // The frame and grid recede on black by design; on white they are lines.
+                if (c == bg || (bg == kBlack && c == t.w.LineColor)) continue;
+                const double need = y < top ? kTextContrast : bg == kWhite ? kLineContrast : 1;
+                if (ContrastRatio(c, bg) < need) ++weak[c];
+            }
+        for (auto [c, n] : weak)
+            ADD_FAILURE() << std::hex << c << " x" << std::dec << n << " on " << std::hex << bg;
+    }
 }
 
 TEST(Legibility, ScaleLabelsEndLeftOfTheFrameLine) {

@@ -131,11 +131,14 @@ TEST(DateAxis, DailyBarsShowTheYearAndEachNewMonth) {
     t.Highs({10, 11, 12, 11, 10, 11});
     QImage img = t.Paint(15);
     const int A = t.frame.g.H + t.frame.g.h - t.frame.g.B;
-    // "2015年" from the first bar's edge, then a tick at the first bar of January and "1".
-    EXPECT_EQ(FirstColumn(img, A + 4, t.H, kMaroon, 51), 53);
-    for (int y = A; y < t.H; ++y) EXPECT_EQ(At(img, 112, y), kMaroon) << y;
-    EXPECT_GT(Count(img, 114, A + 4, 124, t.H, kMaroon), 3);
-    EXPECT_EQ(Count(img, 102, A + 4, 112, t.H, kMaroon), 0); // the gap between the labels
+    // "2015年" from the first bar's edge, then a tick at the first bar of January and "1";
+    // the labels in the frame's colour lightened to read on black.
+    const TColor label = Legible(kMaroon, kBlack, kTextContrast);
+    EXPECT_NE(label, kMaroon);
+    EXPECT_EQ(FirstColumn(img, A + 4, t.H, label, 51), 53);
+    for (int y = A; y < A + 4; ++y) EXPECT_EQ(At(img, 112, y), kMaroon) << y;
+    EXPECT_GT(Count(img, 114, A + 4, 124, t.H, label), 3);
+    EXPECT_EQ(Count(img, 102, A + 4, 112, t.H, label), 0); // the gap between the labels
 }
 
 TEST(DateAxis, LabelsOfEveryPeriodFitWithoutOverlap) {

@@ -53,7 +53,7 @@ TEST_F(ParamAdjustTest, RowsShowNameValueAndRange) {
 TEST_F(ParamAdjustTest, TypedValueRewritesItsLineAndRerunsTheWindow) {
     ParamAdjust adj(chart, Window());
     EXPECT_EQ(adj.SetTyped(0, "30"), 30);
-    EXPECT_EQ(LineOf(adj.Text(), "N:"), "N:=INPUT(1,100,20,30)");
+    EXPECT_EQ(LineOf(adj.Text(), "N:"), "N:=INPUT(1,100,20,30);");
     EXPECT_EQ(Window().prog->GetLast("a"), (59 + 30) / 2.0); // MA of 30 consecutive numbers
     EXPECT_EQ(chart.FormulaText(1), adj.Text());
 }
@@ -66,13 +66,13 @@ TEST_F(ParamAdjustTest, OutOfRangeIsClampedAndNonNumbersKeepTheValue) {
         const char* line;
     };
     const Case cases[] = {
-        {0, "500", 100, "N:=INPUT(1,100,20,100)"},
-        {0, "0", 1, "N:=INPUT(1,100,20,1)"},
-        {0, "-99999999999999", 1, "N:=INPUT(1,100,20,1)"},
+        {0, "500", 100, "N:=INPUT(1,100,20,100);"},
+        {0, "0", 1, "N:=INPUT(1,100,20,1);"},
+        {0, "-99999999999999", 1, "N:=INPUT(1,100,20,1);"},
         {1, "abc", 3, "P:=INPUT(1,10,2,3);"},
         {1, "", 3, "P:=INPUT(1,10,2,3);"},
         {1, "7x", 3, "P:=INPUT(1,10,2,3);"},
-        {1, " 8 ", 8, "P:=INPUT(1,10,2,8)"},
+        {1, " 8 ", 8, "P:=INPUT(1,10,2,8);"},
     };
     for (const Case& c : cases) {
         ParamAdjust adj(chart, Window());
@@ -87,17 +87,25 @@ TEST_F(ParamAdjustTest, RestoreDefaultsRewritesEveryRow) {
     ParamAdjust adj(chart, Window());
     adj.SetValue(0, 30);
     adj.RestoreDefaults();
-    EXPECT_EQ(LineOf(adj.Text(), "N:"), "N:=INPUT(1,100,20,20)");
-    EXPECT_EQ(LineOf(adj.Text(), "P:"), "P:=INPUT(1,10,2,2)");
+    EXPECT_EQ(LineOf(adj.Text(), "N:"), "N:=INPUT(1,100,20,20);");
+    EXPECT_EQ(LineOf(adj.Text(), "P:"), "P:=INPUT(1,10,2,2);");
     EXPECT_EQ(Window().prog->GetLast("b"), 2);
 }
 
+// Only the four numbers of the INPUT call change; its description, the ";" and whatever
+// follows stay, so the rewritten text still compiles.
 TEST(RewriteInputLine, OnlyALineStartingWithTheUpperCaseLabel) {
     Param p{"n", 1, 100, 20, 25};
-    EXPECT_EQ(RewriteInputLine("n:=input(1,100,20,20);\r\nX:N;", "N:", p),
-              "n:=input(1,100,20,20);\r\nX:N;");
-    EXPECT_EQ(RewriteInputLine("A:1;\r\nN:=INPUT(1,100,20,20,'x');\r\nX:N;", "N:", p),
-              "A:1;\r\nN:=INPUT(1,100,20,25)\r\nX:N;");
+    const std::pair<const char*, const char*> cases[] = {
+        {"n:=input(1,100,20,20);\r\nX:N;", "n:=input(1,100,20,20);\r\nX:N;"},
+        {"A:1;\r\nN:=INPUT(1,100,20,20,'x');\r\nX:N;",
+         "A:1;\r\nN:=INPUT(1,100,20,25,'x');\r\nX:N;"},
+        {"N:=INPUT(2,200,12,12,'Param日快线(短)');{短期}\n",
+         "N:=INPUT(1,100,20,25,'Param日快线(短)');{短期}\n"},
+        {"N:=input(1,100,20,20);", "N:=input(1,100,20,25);"},
+        {"N:=5;\nX:N;", "N:=INPUT(1,100,20,25)\nX:N;"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(RewriteInputLine(in, "N:", p), out) << in;
 }
 
 } // namespace

@@ -291,7 +291,8 @@ TEST(WindowPainting, NegativeScaleValuesInBlueWithoutSign) {
     t.Bars(c, c, c, c);
     t.w.Main = true;
     QImage img = t.Paint();
-    EXPECT_GT(Count(img, 0, 0, 50, t.H, kBlue), 20);
+    // Blue lightened just enough to read on black.
+    EXPECT_GT(Count(img, 0, 0, 50, t.H, Legible(kBlue, kBlack, kTextContrast)), 20);
     EXPECT_EQ(Count(img, 0, 0, 50, t.H, kRed),
               Count(img, 1, 0, 49, t.H, kRed)); // only the marker's frame
 }

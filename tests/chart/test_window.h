@@ -19,6 +19,7 @@ struct TestWindow {
     ChartWindow w;
     RawProgram* raw;
     int H = 200, W = 300;
+    TColor bg = kBlack; // the chart's background (the theme)
 
     TestWindow() {
         auto p = std::make_unique<RawProgram>();
@@ -42,9 +43,9 @@ struct TestWindow {
         Series("close", c);
     }
     QImage Paint(int left = 0, double scale = 10, int curX = -1, int curY = -1) {
-        QImage img = MakeImage(W, H, kBlack);
+        QImage img = MakeImage(W, H, bg);
         frame = ComputeFrame(w, *raw, RequestFor(w, W, H, left, scale, curX, curY));
-        DrawLine(w, frame, img, kBlack);
+        DrawLine(w, frame, img, bg);
         return img;
     }
     // Where the painting must have put bars and values, worked out by hand: with the left

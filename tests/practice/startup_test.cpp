@@ -182,13 +182,13 @@ TEST(Startup, AccountReinitialisationKeepsOtherAccounts) {
     EXPECT_EQ(e.form->Controls().startRowBox, "1");
 }
 
-// The chart background a theme paints: pixels of grey 808080 in the rendered control.
-int GreyPixels(TForm1& form) {
+// The chart background the white theme paints: white pixels in the rendered control.
+int WhitePixels(TForm1& form) {
     form.Chart().SetSize(400, 300);
     const QImage& img = form.Chart().Image();
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) == 0x808080;
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) == 0xffffff;
     return n;
 }
 
@@ -201,8 +201,8 @@ TEST(Startup, ThemeIsRememberedInTheAccountsSection) {
     EXPECT_NE(e.Read("config.ini").find("主题=0"), std::string::npos) << e.Read("config.ini");
     e.form.reset();
     e.Start();
-    const int grey = GreyPixels(*e.form);
-    EXPECT_GT(grey, 400 * 300 / 4);
+    const int white = WhitePixels(*e.form);
+    EXPECT_GT(white, 400 * 300 / 4);
 
     e.form->SetTheme(false);
     e.host.answers = {true};
@@ -210,7 +210,7 @@ TEST(Startup, ThemeIsRememberedInTheAccountsSection) {
     EXPECT_NE(e.Read("config.ini").find("主题=1"), std::string::npos);
     e.form.reset();
     e.Start();
-    EXPECT_LT(GreyPixels(*e.form), grey / 10);
+    EXPECT_LT(WhitePixels(*e.form), white / 10);
 }
 
 } // namespace

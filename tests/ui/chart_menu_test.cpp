@@ -124,7 +124,8 @@ TEST(ChartMenu, AdjustingMacdShortChangesItsReadoutAndNotesAreSaved) {
     EXPECT_NE(lastDif(), dif);
     EXPECT_NE(lastDif(), kInvalidValue);
     EXPECT_NE(WindowTitle(macd).find("(13_26_9)"), std::string::npos) << WindowTitle(macd);
-    EXPECT_NE(chart.FormulaText(2).find("SHORT:=INPUT(2,200,12,13)"), std::string::npos);
+    EXPECT_NE(chart.FormulaText(2).find("SHORT:=INPUT(2,200,12,13,'Param日快线移动平均');"),
+              std::string::npos);
 
     menu = RightClick(w, 2);
     ASSERT_TRUE(menu);

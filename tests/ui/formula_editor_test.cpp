@@ -22,11 +22,11 @@
 #include <fstream>
 #include <functional>
 
-#include "temp_dir.h"
 #include "chart/chart_window.h"
 #include "chart/color_words.h"
 #include "library/formula_library.h"
 #include "practice/program_folder.h"
+#include "temp_dir.h"
 #include "ui/formula_editor.h"
 #include "ui/formula_input.h"
 #include "ui/indicator_tree.h"
@@ -171,6 +171,26 @@ TEST(FormulaEditor, OkDropsBlankLinesAndAsksBeforeKeepingABrokenText) {
     ModalDriver<TEditFunc1> yes([](TEditFunc1*) {}, QMessageBox::Yes);
     broken.Button("确定")->click();
     EXPECT_EQ(broken.result(), QDialog::Accepted);
+}
+
+// 测试公式 and 确定 name the same line for an error below blank lines: the line the editor
+// shows.
+TEST(FormulaEditor, TestAndOkNameTheSameLine) {
+    TEditFunc1 ed;
+    ed.show();
+    const char* text = "A:C;\n\nB:O;\n\nD:MA((C,3);\n";
+    ed.Memo1()->setPlainText(text);
+    ed.Button("测试公式")->click();
+    const std::string report = Text(ed.Memo2());
+    ed.Memo1()->setPlainText(text);
+    ModalDriver<TEditFunc1> no([](TEditFunc1*) {}, QMessageBox::No);
+    ed.Button("确定")->click();
+    ASSERT_EQ(no.boxes.size(), 1u);
+    const std::string named = no.boxes[0].substr(0, no.boxes[0].find('\n'));
+    const std::size_t at = named.find("第");
+    ASSERT_NE(at, std::string::npos) << named;
+    const std::string line = named.substr(at, named.find("行", at) - at);
+    EXPECT_NE(report.find(line), std::string::npos) << line << " | " << report;
 }
 
 TEST(FormulaInput, RefusesAnEmptyNameAndAMaximumBelowTheMinimum) {

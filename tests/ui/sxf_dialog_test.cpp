@@ -82,8 +82,10 @@ TEST(SxfDialog, LoadQueryAndRowClick) {
               QStringLiteral("平仓费率"));
     EXPECT_EQ(Cell(d, 0, 1), "300.00");
     EXPECT_EQ(Cell(d, 0, 2), "12.00");
-    EXPECT_EQ(Cell(d, 2, 0), "CU1602");
-    EXPECT_EQ(Cell(d, 2, 3), "0");
+    // CU1602 has no row: the contract table's values are offered, marked as such.
+    EXPECT_EQ(Cell(d, 2, 0), "CU1602（参考）");
+    EXPECT_EQ(Cell(d, 2, 1), "5");
+    EXPECT_EQ(Cell(d, 2, 3), "0.50");
 
     // Typed lower case, looked up upper case.
     d.code->lineEdit()->clear();
@@ -94,14 +96,22 @@ TEST(SxfDialog, LoadQueryAndRowClick) {
     EXPECT_EQ(d.boxes[1]->text(), QStringLiteral("8.00"));
     EXPECT_EQ(d.boxes[2]->text(), QStringLiteral("1.00"));
 
-    // A code without a row: the message, and the boxes keep their text.
+    // A code without a row: the contract table's values, without a message.
     d.code->lineEdit()->clear();
     QTest::keyClicks(d.code->lineEdit(), "cu1602");
     QTest::mouseClick(d.query, Qt::LeftButton);
+    EXPECT_EQ(d.boxes[0]->text(), QStringLiteral("5"));
+    EXPECT_EQ(d.boxes[2]->text(), QStringLiteral("0.50"));
+    EXPECT_EQ(boxes.Starting("当前品种"), "");
+
+    // A code the table does not know either: the message, and the boxes keep their text.
+    d.code->lineEdit()->clear();
+    QTest::keyClicks(d.code->lineEdit(), "qq1602");
+    QTest::mouseClick(d.query, Qt::LeftButton);
     EXPECT_EQ(boxes.Starting("当前品种"),
-              "当前品种  CU1602  没有找到交易参数，即将用默认参数交易！  \r\n"
+              "当前品种  QQ1602  没有找到交易参数，即将用默认参数交易！  \r\n"
               "  修改请在菜单->工具->费率设置->中进行");
-    EXPECT_EQ(d.boxes[0]->text(), QStringLiteral("10"));
+    EXPECT_EQ(d.boxes[0]->text(), QStringLiteral("5"));
 
     ClickRow(d, 0);
     EXPECT_EQ(d.boxes[0]->text(), QStringLiteral("300.00"));
@@ -124,7 +134,7 @@ TEST(SxfDialog, UpdateSelectedAndReplaceAll) {
     ClickRow(d, 1);
     ClickRow(d, 2, Qt::ControlModifier);
     EXPECT_EQ(d.table->selectionModel()->selectedRows().size(), 2);
-    EXPECT_EQ(d.boxes[0]->text(), QStringLiteral("0"));
+    EXPECT_EQ(d.boxes[0]->text(), QStringLiteral("5")); // CU1602's values from the contract table
     Type(d.boxes[0], "200");
     Type(d.boxes[1], "15");
     Type(d.boxes[2], "0.5");
