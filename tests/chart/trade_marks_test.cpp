@@ -83,11 +83,11 @@ TEST(TradeMarkPixels, MarksOfOneBarAndSideStackWithoutOverlapping) {
         const TColor colour = below ? kBuyRed : kSellGreen;
         const int bar = below ? 2 : 1;
         MarkWindow one, two;
-        const int single = one.Beside(one.Paint({TradeMarker(bar, 25, direction, 0)}), bar,
-                                      below, colour);
-        const int stacked = two.Beside(two.Paint({TradeMarker(bar, 25, direction, 0),
-                                                  TradeMarker(bar, 25, direction, 1)}),
-                                       bar, below, colour);
+        const int single =
+            one.Beside(one.Paint({TradeMarker(bar, 25, direction, 0)}), bar, below, colour);
+        const int stacked = two.Beside(
+            two.Paint({TradeMarker(bar, 25, direction, 0), TradeMarker(bar, 25, direction, 1)}),
+            bar, below, colour);
         ASSERT_GT(single, 20) << direction;
         EXPECT_EQ(stacked, 2 * single) << direction;
     }

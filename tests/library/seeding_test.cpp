@@ -24,14 +24,12 @@ TEST(LibrarySeeding, CategoriesInOrderAndFormulasWhereATraderLooks) {
         const char* category;
     };
     const Case cases[] = {
-        {"MACD", "趋势"},         {"DMI", "趋势"},        {"SAR", "趋势"},
-        {"ADX", "趋势"},          {"MA", "均线"},         {"EXPMA", "均线"},
-        {"BBI", "均线"},          {"RSI", "摆动"},        {"KDJ", "摆动"},
-        {"CCI", "摆动"},          {"ATR", "摆动"},        {"SKDJ", "摆动"},
-        {"VOL", "量能"},          {"OBV", "量能"},        {"VMACD", "量能"},
-        {"BOLL", "通道"},         {"ENE", "通道"},        {"NINETURNS", "形态"},
-        {"COLOR_CHSY", "形态"},   {"TRADE_BOLL", "交易系统"}, {"FS", "分时"},
-        {"LB", "分时"},           {"TEST", "其他"},
+        {"MACD", "趋势"}, {"DMI", "趋势"},       {"SAR", "趋势"},        {"ADX", "趋势"},
+        {"MA", "均线"},   {"EXPMA", "均线"},     {"BBI", "均线"},        {"RSI", "摆动"},
+        {"KDJ", "摆动"},  {"CCI", "摆动"},       {"ATR", "摆动"},        {"SKDJ", "摆动"},
+        {"VOL", "量能"},  {"OBV", "量能"},       {"VMACD", "量能"},      {"BOLL", "通道"},
+        {"ENE", "通道"},  {"NINETURNS", "形态"}, {"COLOR_CHSY", "形态"}, {"TRADE_BOLL", "交易系统"},
+        {"FS", "分时"},   {"LB", "分时"},        {"TEST", "其他"},
     };
     for (const Case& c : cases) {
         LibraryFormula f;

@@ -27,7 +27,8 @@ TEST(CsvDecimalCommas, ReadUnderEverySeparatorButTheComma) {
         const char* line; // the data-file line read
     };
     const Case cases[] = {
-        {"semicolons", ';', true, "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
+        {"semicolons", ';', true,
+         "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
         {"tabs", '\t', true, "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
         {"pipes", '|', true, "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
         // Under commas "3550,2" is two fields: the prices are taken whole, one field later.
@@ -93,8 +94,8 @@ TEST(TdxRecords, CountSlotHoldingAFloatIsReadAsThatFloat) {
         double value;
     };
     const Case cases[] = {
-        {1.0f, 1},           {1.5f, 1.5},         {12345.75f, 12345.75},
-        {-2.25f, -2.25},     {3.0e9f, 3.0e9},     {16777216.0f, 16777216},
+        {1.0f, 1},       {1.5f, 1.5},     {12345.75f, 12345.75},
+        {-2.25f, -2.25}, {3.0e9f, 3.0e9}, {16777216.0f, 16777216},
         {0.0f, 0},
     };
     for (const Case& c : cases) {
