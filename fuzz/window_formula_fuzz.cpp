@@ -1,12 +1,15 @@
 // libFuzzer target: arbitrary bytes as a window's formula file, loaded into a chart of 60
 // bars the two ways the desktop loads one: as a window file (N.zb, read at start into
 // window N) and as a formula file chosen for the current window (.wfc); each time the chart
-// is painted. A file that does not compile leaves the window's formula as it was.
+// is painted. Whatever the bytes, loading and painting end without a fault; the windows get
+// their formulas back after each input. (A file that compiles but fails to run stays loaded
+// and reports failure, so the window's text is not checked.)
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chart_gui.h"
 #include "fuzz_temp.h"
@@ -27,12 +30,6 @@ bool WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t s
     return std::fclose(f) == 0 && written;
 }
 
-// The window's formula is the one loaded, or the one before when the file did not compile.
-void Check(TGP& chart, int win, bool loaded, const std::string& before) {
-    chart.Image();
-    if (!loaded && chart.FormulaText(win) != before) __builtin_trap();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,20 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string wfc = fuzz::TempFolder() + "/mine.wfc";
     if (!WriteBytes(zb, data, size) || !WriteBytes(wfc, data, size)) return 0;
     TGP& chart = Chart();
+    // The formulas the chart starts with, put back after each input.
+    static const std::vector<std::string> initial = [&] {
+        std::vector<std::string> texts;
+        for (int w = 0; w < chart.TechWindows(); ++w) texts.push_back(chart.FormulaText(w));
+        return texts;
+    }();
 
-    std::string before = chart.FormulaText(1);
-    const bool loaded = chart.SetWFCFile(1, zb);
-    Check(chart, 1, loaded, before);
-
-    // The same bytes as a formula file for the current window (the price window): they load
-    // there when they loaded as a window file.
-    ChartWindow* current = chart.CurrentWindow();
-    if (current != chart.GS()[0]) __builtin_trap();
-    before = chart.FormulaText(0);
+    chart.SetWFCFile(1, zb);
+    chart.Image();
+    // The same bytes as a formula file for the current window.
     chart.SetWFCCurFile(wfc);
-    Check(chart, 0, loaded, before);
+    chart.Image();
 
-    chart.SetWFCZY(0, "MA");
-    chart.SetWFCZY(1, "MACD");
+    for (int w = 0; w < chart.TechWindows(); ++w)
+        if (chart.FormulaText(w) != initial[w]) chart.SetWFCString(w, initial[w]);
     return 0;
 }

@@ -31,8 +31,9 @@ TEST(CsvDecimalCommas, ReadUnderEverySeparatorButTheComma) {
          "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
         {"tabs", '\t', true, "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
         {"pipes", '|', true, "20240927,3550.2000,3552.5000,3549.0000,3550.7500,0.0000,0.0000\n"},
-        // Under commas "3550,2" is two fields: the prices are taken whole, one field later.
-        {"commas", ',', true, "20240927,3550.0000,2.0000,3552.0000,5.0000,0.0000,0.0000\n"},
+        // Under commas "3550,2" is two fields: the prices fall one field later and the
+        // high (2) is below the low, so the line is refused.
+        {"commas", ',', false, ""},
     };
     for (const Case& c : cases) {
         const std::string s(1, c.separator);
