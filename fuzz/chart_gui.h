@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "chart/tgp.h"
@@ -43,14 +42,20 @@ inline void FeedZigzag(TGP& chart, int n) {
     chart.AddALL("close", c.data(), n, true);
 }
 
-inline std::unique_ptr<TGP> MakeChart(TGP::ProgramFactory factory = {}) {
-    auto chart = std::make_unique<TGP>(std::move(factory));
-    chart->SetSize(600, 400);
-    chart->UseMainWindowSettings();
-    chart->ClearData();
-    FeedZigzag(*chart, 60);
-    chart->Image();
-    return chart;
+// The chart of the process, 600 x 400 with the formulas a main window starts with, made (with
+// the GUI) on the first call; a target's LLVMFuzzerInitialize calls it.
+inline TGP& SharedChart() {
+    static TGP* chart = [] {
+        StartGui();
+        auto* c = new TGP;
+        c->SetSize(600, 400);
+        c->UseMainWindowSettings();
+        c->ClearData();
+        FeedZigzag(*c, 60);
+        c->Image();
+        return c;
+    }();
+    return *chart;
 }
 
 } // namespace vantor::fuzz

@@ -15,11 +15,6 @@ namespace {
 
 using namespace vantor;
 
-TGP& Chart() {
-    static std::unique_ptr<TGP> chart = fuzz::MakeChart();
-    return *chart;
-}
-
 // One object of each window 0 and 2, to tell a refused text from an empty one.
 WindowObjects Sentinel() {
     const std::string text = "vantor-lines 1\n"
@@ -33,8 +28,7 @@ WindowObjects Sentinel() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartGui();
-    Chart();
+    fuzz::SharedChart();
     return 0;
 }
 
@@ -51,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WindowObjects again;
     if (!ReadObjects(written, again) || WriteObjects(again) != written) __builtin_trap();
 
-    TGP& chart = Chart();
+    TGP& chart = fuzz::SharedChart();
     chart.SetUserObjects(objects);
     chart.Image();
     if (WriteObjects(chart.UserObjects()) != written) __builtin_trap();

@@ -18,11 +18,6 @@ namespace {
 
 using namespace vantor;
 
-TGP& Chart() {
-    static std::unique_ptr<TGP> chart = fuzz::MakeChart();
-    return *chart;
-}
-
 bool WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -33,8 +28,7 @@ bool WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t s
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartGui();
-    Chart();
+    fuzz::SharedChart();
     return 0;
 }
 
@@ -42,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string zb = fuzz::TempFolder() + "/1.zb";
     static const std::string wfc = fuzz::TempFolder() + "/mine.wfc";
     if (!WriteBytes(zb, data, size) || !WriteBytes(wfc, data, size)) return 0;
-    TGP& chart = Chart();
+    TGP& chart = fuzz::SharedChart();
     // The formulas the chart starts with, put back after each input.
     static const std::vector<std::string> initial = [&] {
         std::vector<std::string> texts;
