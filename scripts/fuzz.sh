@@ -6,13 +6,14 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 dir=build-fuzz
-targets=(formula remote bars tdx csv)
+targets=(formula remote bars tdx csv objects window_formula config)
 echo "=== $dir"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF >/dev/null || exit 1
 cmake --build "$dir" --target "${targets[@]/%/_fuzz}" || exit 1
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 status=0
 for name in "${targets[@]}"; do
   work=$(mktemp -d)

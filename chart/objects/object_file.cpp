@@ -80,12 +80,19 @@ bool Int(const std::string& s, long long lo, long long hi, long long& v) {
     return ec == std::errc() && p == s.data() + s.size() && v >= lo && v <= hi;
 }
 
+// A value within ±3e38. The bound is checked on the float the text rounds to, so that every
+// value accepted is written ("%.9g") as a text that is accepted again: 3e38 read as a float
+// is written as 3.00000001e+38.
 bool Float(const std::string& s, float& v) {
+    constexpr float kLargest = 3e38f;
     if (s.empty()) return false;
     char* end = nullptr;
     const double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(d) || std::fabs(d) > 3e38) return false;
-    v = static_cast<float>(d);
+    // Below the largest float, so that the conversion is defined.
+    if (end != s.c_str() + s.size() || !std::isfinite(d) || std::fabs(d) > 3.4e38) return false;
+    const float f = static_cast<float>(d);
+    if (std::fabs(f) > kLargest) return false;
+    v = f;
     return true;
 }
 

@@ -64,6 +64,18 @@ TEST(JournalStats, FiguresWithoutAnythingToDivide) {
         {"a flat close ends a losing run",
          {{"多平", "-1"}, {"多平", "-1"}, {"多平", "0"}, {"多平", "-1"}},
          {{"平仓次数", "4"}, {"胜率", "0.00%"}, {"最大连续亏损", "2"}, {"平均亏损", "-1.00"}}},
+        // A break-even close (result 0) is a close that is neither a win nor a loss: it stays
+        // in the win rate's denominator and out of the average win and loss.
+        {"a win, a loss and two break-evens",
+         {{"多平", "10"}, {"空平", "0"}, {"多平", "-10"}, {"空平", "0"}},
+         {{"平仓次数", "4"},
+          {"胜率", "25.00%"},
+          {"平均盈利", "10.00"},
+          {"平均亏损", "-10.00"},
+          {"最大连续亏损", "1"}}},
+        {"break-evens only",
+         {{"多平", "0"}, {"空平", "0"}},
+         {{"平仓次数", "2"}, {"胜率", "0.00%"}, {"平均盈利", "—"}, {"平均亏损", "—"}}},
     };
     for (const Case& c : cases) {
         std::vector<JournalEntry> rows;
