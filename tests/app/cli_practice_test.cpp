@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "account/sqlite_db.h"
+#include "account/sxf.h"
 #include "cli_support.h"
 #include "temp_dir.h"
 
@@ -56,6 +58,14 @@ struct Session {
                                    dir.path() + "/mindata/IML8.txt");
         Write("config.ini", "[系统设置]\n账户名称=trainee\n[trainee]\n初始资金=1000000\n"
                             "股票代码=IML8\n周期=0\ntips=1\n");
+        // Contract parameters of round figures for the trade worked by hand: multiplier 10,
+        // margin 100 %, fees 6 ‱ of the turnover.
+        std::string error;
+        ASSERT_TRUE(EnsureSxfDatabase(dir.path(), error)) << error;
+        SqlDatabase db;
+        ASSERT_TRUE(db.Open(SxfDatabasePath(dir.path()), SqlDatabase::Mode::Existing));
+        ASSERT_TRUE(db.Run("INSERT INTO tblsxf VALUES (?,?,?,?,?,?)",
+                           {"IML8", "10", "100", "6", "6", "IML8ROW"}));
     }
     test::CliResult Run(const std::string& script, const std::string& extra = "") {
         const std::string file = Write("drill.txt", script);
@@ -122,8 +132,8 @@ TEST(CliPractice, EveryCommandAnsweredWithTheAccountAfterIt) {
         {5, "time", "\"1500\""},
         {5, "price", "5215"},
         {5, "funds", "1000000"},
-        // buy 1 at 5215 with no contract row (multiplier 10, margin 100 %, fee 0.0006 of the
-        // turnover): margin 52150, fee 31.29, funds 1000000 − 52150 − 31.29.
+        // buy 1 at 5215 (multiplier 10, margin 100 %, fee 0.0006 of the turnover): margin
+        // 52150, fee 31.29, funds 1000000 − 52150 − 31.29.
         {9, "long", "1"},
         {9, "longAvg", "5215"},
         {9, "margin", "52150"},

@@ -76,7 +76,11 @@ TEST(FirstStart, RandomTrainingAsksOnceTheSessionIsWorkedIn) {
     e.Start();
     e.form->RandomTraining(); // nothing done yet: no question
     EXPECT_TRUE(e.host.questions.empty());
-    e.form->NextBar();
+    // A step (back, when the random window ends at the data's last bar).
+    if (e.form->Store().lastrow() >= e.form->Store().fcount - 1)
+        e.form->PrevBar();
+    else
+        e.form->NextBar();
     const int row = e.form->Store().lastrow();
     e.host.answers.push_back(false);
     e.form->RandomTraining();

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -165,7 +166,11 @@ TEST(SettingsWiring, TipsAndModeSetTheirOwnKeyAndSaveSaysItSaved) {
     ASSERT_TRUE(w);
     TForm1& f = w->Form();
     SettingsPage* page = w->Settings();
-    page->show(); // clicks reach a shown widget only
+    // Clicks reach a shown widget only: the page's tab is brought to the front.
+    for (QWidget* child = page; child->parentWidget(); child = child->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget()))
+            stack->setCurrentWidget(child);
+    ASSERT_TRUE(page->isVisible());
     struct Case {
         const char* group;
         const char* item;
