@@ -1,16 +1,16 @@
 #include "chart/tgp.h"
-#include "chart/objects/object_file.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "chart/canvas.h"
 #include "chart/navigation.h"
+#include "chart/objects/object_file.h"
 #include "chart/tgs_program.h"
 #include "chart/window_frame.h"
 #include "market/data_files.h"

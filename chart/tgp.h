@@ -141,6 +141,8 @@ public:
     // Objects pinned to moments are put at the bars of those moments in the series shown;
     // objects without moments (an older file) are pinned to the bars they name.
     void SetUserObjects(const std::array<std::vector<XXLine>, kMaxWindows>& objects);
+    // The date and time (yyyymmddhhmm) of bar `bar` of the series shown, 0 outside it.
+    long long BarMoment(int bar) const;
     // Called whenever the trainee adds, moves or deletes an object (for saving them).
     std::function<void()> OnObjectsChanged;
     // Asked for the text, colour and size when a text object is placed; false (cancelled)

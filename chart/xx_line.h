@@ -48,7 +48,7 @@ struct XXLine {
     // beyond the first or the last bar. 0 while the object is not pinned to moments.
     std::array<long long, 3> FWhen{};
     std::array<int, 3> FPast{};
-    bool Bedit = false;            // selected
+    bool Bedit = false; // selected
     bool Bvisual = false;
     std::array<TRectI, 8> Frec{}; // control squares (control pixels), set at every paint
     int nCtrPt = -1;              // grabbed square 0..7, 8 the body, -1 none

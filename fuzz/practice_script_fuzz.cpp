@@ -34,8 +34,8 @@ const std::string& Folder() {
         }
         std::FILE* c = std::fopen((d + "/config.ini").c_str(), "wb");
         if (c) {
-            std::fputs("[系统设置]\n账户名称=fuzz\n[fuzz]\n股票代码=AAA\n周期=0\n初始资金=1000000\n",
-                       c);
+            std::fputs(
+                "[系统设置]\n账户名称=fuzz\n[fuzz]\n股票代码=AAA\n周期=0\n初始资金=1000000\n", c);
             std::fclose(c);
         }
         return d;

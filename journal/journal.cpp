@@ -39,8 +39,9 @@ const char kCreateSession[] =
     "\"sFile\" TEXT,\"nBase\" TEXT,\"nZhouQi\" TEXT,\"nPeriod\" TEXT,\"nStartRow\" TEXT,"
     "\"nLastRow\" TEXT,\"nFullBar\" TEXT,\"nPrice\" TEXT);";
 
-const char kUpdateUser[] = "update Tuser set kyzj=?,ddcc=?,kdcc=?,ddccj=?,kdccj=?,dqh=?,gpdm=?,ksh=? "
-                           "where susername=?;";
+const char kUpdateUser[] =
+    "update Tuser set kyzj=?,ddcc=?,kdcc=?,ddccj=?,kdccj=?,dqh=?,gpdm=?,ksh=? "
+    "where susername=?;";
 
 // The tables kCreateTables creates, in the same order.
 const char* const kTableNames[] = {"property", "Tradelog", "TUser", "TBankStock"};
@@ -122,8 +123,8 @@ bool TJournal::EnsureDatabase() {
     bool ok = db.UseWriteAheadLog() && db.Begin();
     for (std::size_t i = 0; ok && i < std::size(kCreateTables); ++i) {
         bool have = false;
-        ok = db.Query("select 1 from sqlite_master where type='table' and name=?",
-                      {kTableNames[i]}, [&](const SqlStatement&) { have = true; });
+        ok = db.Query("select 1 from sqlite_master where type='table' and name=?", {kTableNames[i]},
+                      [&](const SqlStatement&) { have = true; });
         if (ok && !have) ok = db.Exec(kCreateTables[i]);
     }
     ok = ok && db.Exec(kCreateSession);
@@ -258,23 +259,22 @@ bool TJournal::SaveAccount(const std::string& name, const TqhAcount& acc, int la
                            const std::string& fileName) {
     sError.clear();
     SqlDatabase db;
-    if (!OpenDb(db) ||
-        !db.Run(kUpdateUser, {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc),
-                              Fixed2(acc.ddccj), Fixed2(acc.kdccj), Fixed2(lastrow), fileName,
-                              Fixed2(startrow), name}))
+    if (!OpenDb(db) || !db.Run(kUpdateUser, {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc),
+                                             Fixed2(acc.ddccj), Fixed2(acc.kdccj), Fixed2(lastrow),
+                                             fileName, Fixed2(startrow), name}))
         return Fail(db.error());
     return true;
 }
 
 bool TJournal::WriteSession(SqlDatabase& db, const std::string& name, const TqhAcount& acc,
                             const SessionRecord& s) {
-    return db.Run(kUpdateUser, {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc),
-                                Fixed2(acc.ddccj), Fixed2(acc.kdccj), Fixed2(s.lastRow), s.file,
-                                Fixed2(s.startRow), name}) &&
+    return db.Run(kUpdateUser,
+                  {Fixed2(acc.Fkyzj), Fixed2(acc.ddcc), Fixed2(acc.kdcc), Fixed2(acc.ddccj),
+                   Fixed2(acc.kdccj), Fixed2(s.lastRow), s.file, Fixed2(s.startRow), name}) &&
            db.Run("insert or replace into \"Session\" values (?,?,?,?,?,?,?,?,?,?)",
                   {name, s.code, s.file, std::to_string(s.basePeriod), std::to_string(s.zhouQi),
-                   std::to_string(s.period), std::to_string(s.startRow),
-                   std::to_string(s.lastRow), s.fullBar ? "1" : "0", ShortestDecimal(s.price)});
+                   std::to_string(s.period), std::to_string(s.startRow), std::to_string(s.lastRow),
+                   s.fullBar ? "1" : "0", ShortestDecimal(s.price)});
 }
 
 bool TJournal::SaveSession(const std::string& name, const TqhAcount& acc,
@@ -321,8 +321,7 @@ bool TJournal::RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionR
     bool ok = OpenDb(db) && db.Begin() && CountIn(db, "Tradelog", trades);
     if (ok) {
         row.SNo = std::to_string(trades);
-        ok = db.Run(kInsertTrade, row.Values()) &&
-             WriteSession(db, row.sUserName, acc, session);
+        ok = db.Run(kInsertTrade, row.Values()) && WriteSession(db, row.sUserName, acc, session);
     }
     if (ok && equity)
         ok = CountIn(db, "property", points) &&

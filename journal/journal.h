@@ -86,15 +86,15 @@ struct JournalStats;
 // row and every trade row, so a restart always finds the position and the account of one
 // moment of the session.
 struct SessionRecord {
-    std::string code;       // the instrument's code
-    std::string file;       // its data file
-    int basePeriod = 1;     // 0 one-minute bars, 1 day bars
-    int zhouQi = 7;         // the period on screen (TWeekStyle ordinal)
-    int period = 1;         // the store's period value
-    int startRow = 0;       // the store's start row
-    int lastRow = 0;        // the store's last shown row
-    bool fullBar = true;    // the newest bar is shown whole (not by its open alone)
-    double price = 0;       // the price the account was last valued at (0: none)
+    std::string code;    // the instrument's code
+    std::string file;    // its data file
+    int basePeriod = 1;  // 0 one-minute bars, 1 day bars
+    int zhouQi = 7;      // the period on screen (TWeekStyle ordinal)
+    int period = 1;      // the store's period value
+    int startRow = 0;    // the store's start row
+    int lastRow = 0;     // the store's last shown row
+    bool fullBar = true; // the newest bar is shown whole (not by its open alone)
+    double price = 0;    // the price the account was last valued at (0: none)
 };
 
 class TJournal {

@@ -134,7 +134,9 @@ bool WriteFileReplacing(const std::string& path, std::string_view text, std::str
     sError.clear();
     return WriteFileReplacing(
         path,
-        [&](std::FILE* out) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); },
+        [&](std::FILE* out) {
+            return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        },
         sError);
 }
 

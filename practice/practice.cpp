@@ -162,7 +162,8 @@ void TForm1::ReadSessionRecord() {
         const std::filesystem::path file(account_.scode);
         if (account_.scode.empty() || !FileExists(account_.scode)) return;
         std::string folder = file.parent_path().filename().string();
-        for (char& ch : folder) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : folder)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (folder != "mindata" && folder != "daydata") return;
         restored_ = SessionRecord{};
         restored_.code = file.stem().string();
@@ -642,7 +643,7 @@ void TForm1::InitAccountMenu() {
         Fail(journal_.sError);
         return;
     }
-    SaveAccount(); // the new account's funds and position from the first moment
+    SaveAccount();        // the new account's funds and position from the first moment
     marksLoaded_ = false; // the account's trades are gone
     PlaceTradeMarkers();
     RedrawSideView();

@@ -45,9 +45,9 @@ std::optional<TWeekStyle> ParsePeriod(const std::string& name);
 // Returns an exit code (0 on success) and prints the message on failure.
 int LoadStore(const Args& args, Tstock& store, TWeekStyle& period);
 
-// Painting text needs a GUI application (cli_gui.cpp), and the commands run without a display: an offscreen
-// one (unless QT_QPA_PLATFORM names another), null when one exists already. Keep it until the
-// command ends, so the font caches go with it.
+// Painting text needs a GUI application (cli_gui.cpp), and the commands run without a display: an
+// offscreen one (unless QT_QPA_PLATFORM names another), null when one exists already. Keep it until
+// the command ends, so the font caches go with it.
 std::unique_ptr<QGuiApplication> OffscreenGuiApplication();
 
 } // namespace vantor::cli

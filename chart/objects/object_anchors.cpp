@@ -28,13 +28,20 @@ bool BarTimes(WindowProgram& prog, SeriesView& date, SeriesView& time) {
 
 } // namespace
 
+long long TGP::BarMoment(int bar) const {
+    SeriesView date, time;
+    if (!BarTimes(*K_Main_->prog, date, time) || bar < 0 || bar >= std::min(date.len, time.len))
+        return 0;
+    return MomentOf(date.at(bar), time.at(bar));
+}
+
 void TGP::PinObject(XXLine& o) const {
     SeriesView date, time;
     if (!BarTimes(*K_Main_->prog, date, time)) return; // nothing shown: the object keeps its bars
     const int n = std::min(date.len, time.len);
     for (size_t k = 0; k < 3; ++k) {
         const int bar = std::clamp(o.FXX[k], 0, n - 1);
-        o.FWhen[k] = MomentOf(date.at(bar), time.at(bar));
+        o.FWhen[k] = BarMoment(bar);
         o.FPast[k] = o.FXX[k] - bar;
     }
 }
@@ -43,8 +50,8 @@ int TGP::BarOfMoment(long long when, int past, bool& beyond) const {
     SeriesView date, time;
     const int n = BarTimes(*K_Main_->prog, date, time) ? std::min(date.len, time.len) : 0;
     const TWeekStyle period = ZhouQi();
-    const double key = BucketEnd(period, static_cast<double>(when % 10000),
-                                 static_cast<double>(when / 10000));
+    const double key =
+        BucketEnd(period, static_cast<double>(when % 10000), static_cast<double>(when / 10000));
     // The first bar whose bucket ends at or after the moment's bucket holds the moment.
     int lo = 0, hi = n;
     while (lo < hi) {

@@ -108,8 +108,8 @@ bool ToolKind(long long k) {
 bool Anchor(const std::string& s, long long& when, long long& past) {
     const size_t sign = s.find_first_of("+-");
     past = 0;
-    if (sign != std::string::npos && !Int(s.substr(sign + (s[sign] == '+' ? 1 : 0)),
-                                          -(1LL << 30), 1LL << 30, past))
+    if (sign != std::string::npos &&
+        !Int(s.substr(sign + (s[sign] == '+' ? 1 : 0)), -(1LL << 30), 1LL << 30, past))
         return false;
     return Int(s.substr(0, sign), 0, 999912312359LL, when);
 }
@@ -133,8 +133,8 @@ bool ParseLine(const std::string& line, bool moments, int& win, XXLine& o) {
     o.FFontSize = static_cast<int>(v[6]);
     for (size_t k = 0; k < 3; ++k) {
         long long when = 0, bar = 0;
-        const bool read = moments ? Anchor(f[7 + k], when, bar)
-                                  : Int(f[7 + k], -(1LL << 30), 1LL << 30, bar);
+        const bool read =
+            moments ? Anchor(f[7 + k], when, bar) : Int(f[7 + k], -(1LL << 30), 1LL << 30, bar);
         if (!read || !Float(f[10 + k], o.FYY[k])) return false;
         o.FWhen[k] = when;
         o.FPast[k] = when != 0 ? static_cast<int>(bar) : 0;
@@ -167,13 +167,12 @@ std::string WriteObjects(const WindowObjects& windows) {
                 anchors[k] = std::to_string(pinned ? o.FWhen[k] : 0) + (past < 0 ? "" : "+") +
                              std::to_string(past);
             }
-            std::snprintf(buf, sizeof buf,
-                          "%zu\t%d\t%u\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%.9g\t%.9g\t%.9g\t", w,
-                          o.FType, static_cast<unsigned>(o.FColor & 0xFFFFFF), o.FPointCount,
-                          static_cast<int>(o.FLineType), o.FLineWidth, o.FFontSize,
-                          anchors[0].c_str(), anchors[1].c_str(), anchors[2].c_str(),
-                          static_cast<double>(o.FYY[0]), static_cast<double>(o.FYY[1]),
-                          static_cast<double>(o.FYY[2]));
+            std::snprintf(
+                buf, sizeof buf, "%zu\t%d\t%u\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%.9g\t%.9g\t%.9g\t", w,
+                o.FType, static_cast<unsigned>(o.FColor & 0xFFFFFF), o.FPointCount,
+                static_cast<int>(o.FLineType), o.FLineWidth, o.FFontSize, anchors[0].c_str(),
+                anchors[1].c_str(), anchors[2].c_str(), static_cast<double>(o.FYY[0]),
+                static_cast<double>(o.FYY[1]), static_cast<double>(o.FYY[2]));
             text += buf + Escape(o.FName) + "\t" + Escape(o.FString) + "\n";
         }
     return text;

@@ -116,8 +116,8 @@ std::chrono::microseconds RunChild(const std::string& dir, int rounds,
     if (!killAfter) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
 }
 
 void CopyFolder(const std::string& from, const std::string& to) {
@@ -142,8 +142,8 @@ void CheckRestart(const std::string& dir, int cut) {
     const std::string code = form.Controls().codeBox;
     const Tstock& store = form.Store();
     EXPECT_EQ(std::filesystem::path(store.fileName).stem().string(), code);
-    EXPECT_LT(store.lastrow(), store.fcount) << code << " " << store.fileName << " "
-                                             << (host.messages.empty() ? "" : host.messages[0]);
+    EXPECT_LT(store.lastrow(), store.fcount)
+        << code << " " << store.fileName << " " << (host.messages.empty() ? "" : host.messages[0]);
     EXPECT_EQ(form.Chart().GetLastDate().empty(), false);
 
     // Every row's instrument is that of the side it opened or closed, and the lots the rows

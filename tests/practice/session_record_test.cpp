@@ -6,7 +6,6 @@
 
 #include "account/numbers.h"
 #include "chart/objects/line_geometry.h"
-#include "chart/window_program.h"
 #include "chart/objects/object_file.h"
 #include "journal/journal.h"
 #include "practice_fixture.h"
@@ -19,6 +18,16 @@ void Sample(PracticeEnv& e) {
     for (const MinuteBar& b : Session(20240103, 30, 200)) tst.push_back(b);
     e.Write("mindata/TST.txt", MinuteLines(tst));
     e.Write("mindata/ALT.txt", MinuteLines(Session(20240105, 20, 5000)));
+}
+
+// A session on ALT (loaded by its code over config.ini's TST) shown to `row`.
+void OnAltAtRow(PracticeEnv& e, int row) {
+    Sample(e);
+    e.Config("etj=1\n");
+    e.Start();
+    e.form->SetCodeText("ALT");
+    e.form->CodeEnter();
+    e.AtRow(row);
 }
 
 // The messages of a start but the one about an instrument without contract parameters.
@@ -178,12 +187,7 @@ TEST(SessionRecord, ARecordTheFolderCannotShowWaitsForTheTrainee) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PracticeEnv e;
-        Sample(e);
-        e.Config("etj=1\n");
-        e.Start();
-        e.form->SetCodeText("ALT");
-        e.form->CodeEnter();
-        e.AtRow(12);
+        OnAltAtRow(e, 12);
         e.form.reset();
         c.damage(e);
         const std::string before = SavedRows(e);
@@ -207,12 +211,7 @@ TEST(SessionRecord, ARecordTheFolderCannotShowWaitsForTheTrainee) {
 
 TEST(SessionRecord, AnOlderJournalNamesItsInstrumentByTheAccountRowsFile) {
     PracticeEnv e;
-    Sample(e);
-    e.Config("etj=1\n");
-    e.Start();
-    e.form->SetCodeText("ALT");
-    e.form->CodeEnter();
-    e.AtRow(9);
+    OnAltAtRow(e, 9);
     e.form.reset();
     // An older version kept no session table; config.ini still names TST.
     sqlite3* db = nullptr;
@@ -246,14 +245,6 @@ XXLine Segment(int from, int to, float value) {
     return o;
 }
 
-// The date and time (yyyymmddhhmm) of bar i of the chart's series.
-long long BarMoment(TGP& chart, int i) {
-    SeriesView date, time;
-    chart.K_Main()->prog->Series("date", date);
-    chart.K_Main()->prog->Series("time", time);
-    return static_cast<long long>(date.at(i)) * 10000 + static_cast<long long>(time.at(i));
-}
-
 TEST(SessionRecord, DrawnObjectsStayAtTheirMomentsThroughPeriodsReloadsAndRestarts) {
     PracticeEnv e;
     Sample(e);
@@ -262,18 +253,18 @@ TEST(SessionRecord, DrawnObjectsStayAtTheirMomentsThroughPeriodsReloadsAndRestar
     e.AtRow(40); // 30 bars of 01-02 and 10 of 01-03
     TGP& chart = e.form->Chart();
     chart.AddObject(0, Segment(33, 38, 205)); // 01-03 09:34 and 09:39
-    ASSERT_EQ(BarMoment(chart, 33), 202401030934);
-    ASSERT_EQ(BarMoment(chart, 38), 202401030939);
+    ASSERT_EQ(chart.BarMoment(33), 202401030934);
+    ASSERT_EQ(chart.BarMoment(38), 202401030939);
 
     e.form->PeriodCommand(wsMin5, 5); // inside the 09:35 and 09:40 bars of 01-03
     const XXLine& five = e.form->Chart().Objects(0)[0];
-    EXPECT_EQ(BarMoment(chart, five.FXX[0]), 202401030935);
-    EXPECT_EQ(BarMoment(chart, five.FXX[1]), 202401030940);
+    EXPECT_EQ(chart.BarMoment(five.FXX[0]), 202401030935);
+    EXPECT_EQ(chart.BarMoment(five.FXX[1]), 202401030940);
     e.form->PeriodCommand(wsDay, 1); // the day bar of 01-03
     EXPECT_EQ(chart.Objects(0)[0].FXX[0], 1);
     EXPECT_EQ(chart.Objects(0)[0].FXX[1], 1);
     e.form->PeriodCommand(wsmin1, 1);
-    EXPECT_EQ(BarMoment(chart, chart.Objects(0)[0].FXX[0]), 202401030934);
+    EXPECT_EQ(chart.BarMoment(chart.Objects(0)[0].FXX[0]), 202401030934);
 
     // Saved shortly after the change, without closing; a crash keeps it.
     e.host.clock.Advance(TForm1::kObjectsSaveDelayMs);
@@ -281,8 +272,8 @@ TEST(SessionRecord, DrawnObjectsStayAtTheirMomentsThroughPeriodsReloadsAndRestar
     CrashAndRestart(e);
     TGP& again = e.form->Chart();
     ASSERT_EQ(again.Objects(0).size(), 1u);
-    EXPECT_EQ(BarMoment(again, again.Objects(0)[0].FXX[0]), 202401030934);
-    EXPECT_EQ(BarMoment(again, again.Objects(0)[0].FXX[1]), 202401030939);
+    EXPECT_EQ(again.BarMoment(again.Objects(0)[0].FXX[0]), 202401030934);
+    EXPECT_EQ(again.BarMoment(again.Objects(0)[0].FXX[1]), 202401030939);
     EXPECT_EQ(again.Objects(0)[0].FYY[0], 205);
 }
 
@@ -310,7 +301,8 @@ TEST(SessionRecord, AFileOfBarNumbersIsReadAndWrittenBackWithMoments) {
     e.AtRow(20);
     e.form->ConfirmClose();
     e.form.reset();
-    e.Write("lines/TST.txt", "vantor-lines 1\n0\t1\t65535\t2\t0\t1\t8\t4\t6\t6\t101\t102\t102\t\t\n");
+    e.Write("lines/TST.txt",
+            "vantor-lines 1\n0\t1\t65535\t2\t0\t1\t8\t4\t6\t6\t101\t102\t102\t\t\n");
     e.Start();
     TGP& chart = e.form->Chart();
     ASSERT_EQ(chart.Objects(0).size(), 1u);

@@ -14,7 +14,6 @@
 #include <QToolBar>
 
 #include "chart/objects/line_geometry.h"
-#include "chart/window_program.h"
 #include "temp_dir.h"
 #include "ui/add_str_dialog.h"
 #include "ui/chart_widget.h"
@@ -90,14 +89,7 @@ TEST(DrawTools, SegmentAndRetracementDrawnMovedAndDeleted) {
     delete w;
 }
 
-// The date and time (yyyymmddhhmm) of the chart's bar i, and the bucket of the chart's
-// period that holds a moment.
-long long BarMoment(TGP& chart, int i) {
-    SeriesView date, time;
-    chart.K_Main()->prog->Series("date", date);
-    chart.K_Main()->prog->Series("time", time);
-    return static_cast<long long>(date.at(i)) * 10000 + static_cast<long long>(time.at(i));
-}
+// The bucket of the chart's period that holds a moment (yyyymmddhhmm).
 double Bucket(TGP& chart, long long moment) {
     return BucketEnd(chart.ZhouQi(), static_cast<double>(moment % 10000),
                      static_cast<double>(moment / 10000));
@@ -128,8 +120,8 @@ TEST(DrawTools, ASegmentStaysAtItsMomentsThroughPeriodsReloadsAndARestart) {
     Drag(chart, {300, 120}, {420, 200});
     auto segment = [&]() -> const XXLine& { return chart->Chart().Objects(0).back(); };
     ASSERT_EQ(segment().FType, kSegment);
-    const long long from = BarMoment(chart->Chart(), segment().FXX[0]);
-    const long long to = BarMoment(chart->Chart(), segment().FXX[1]);
+    const long long from = chart->Chart().BarMoment(segment().FXX[0]);
+    const long long to = chart->Chart().BarMoment(segment().FXX[1]);
     ASSERT_LT(from, to);
 
     // On longer bars the anchors sit on the bars that hold their moments.
@@ -137,10 +129,10 @@ TEST(DrawTools, ASegmentStaysAtItsMomentsThroughPeriodsReloadsAndARestart) {
         SCOPED_TRACE(period);
         ClickPeriod(w, period);
         TGP& c = chart->Chart();
-        EXPECT_EQ(Bucket(c, BarMoment(c, segment().FXX[0])), Bucket(c, from));
-        EXPECT_EQ(Bucket(c, BarMoment(c, segment().FXX[1])), Bucket(c, to));
+        EXPECT_EQ(Bucket(c, c.BarMoment(segment().FXX[0])), Bucket(c, from));
+        EXPECT_EQ(Bucket(c, c.BarMoment(segment().FXX[1])), Bucket(c, to));
     }
-    EXPECT_EQ(BarMoment(chart->Chart(), segment().FXX[0]), from);
+    EXPECT_EQ(chart->Chart().BarMoment(segment().FXX[0]), from);
 
     // Loaded again by its code (a random window of other rows): an anchor whose moment the
     // window holds sits on its bar, the others lie outside the bars shown.
@@ -154,17 +146,17 @@ TEST(DrawTools, ASegmentStaysAtItsMomentsThroughPeriodsReloadsAndARestart) {
         for (int k : {0, 1}) {
             const int bar = segment().FXX[static_cast<size_t>(k)];
             const long long moment = k == 0 ? from : to;
-            const bool shown = BarMoment(c, 0) <= moment && moment <= BarMoment(c, n - 1);
+            const bool shown = c.BarMoment(0) <= moment && moment <= c.BarMoment(n - 1);
             if (shown)
-                EXPECT_EQ(BarMoment(c, bar), moment);
+                EXPECT_EQ(c.BarMoment(bar), moment);
             else
                 EXPECT_TRUE(bar < 0 || bar >= n) << bar;
         }
     }
     // And at a start row again: the same moments.
     EnterStartRow(w, 3200);
-    EXPECT_EQ(BarMoment(chart->Chart(), segment().FXX[0]), from);
-    EXPECT_EQ(BarMoment(chart->Chart(), segment().FXX[1]), to);
+    EXPECT_EQ(chart->Chart().BarMoment(segment().FXX[0]), from);
+    EXPECT_EQ(chart->Chart().BarMoment(segment().FXX[1]), to);
     QTest::qWait(TForm1::kObjectsSaveDelayMs + 200); // the delayed save
 
     // A restart without closing (a crash): the segment is back at its moments.
@@ -177,8 +169,8 @@ TEST(DrawTools, ASegmentStaysAtItsMomentsThroughPeriodsReloadsAndARestart) {
     ASSERT_FALSE(again.Objects(0).empty());
     const XXLine& back = again.Objects(0).back();
     EXPECT_EQ(back.FType, kSegment);
-    EXPECT_EQ(BarMoment(again, back.FXX[0]), from);
-    EXPECT_EQ(BarMoment(again, back.FXX[1]), to);
+    EXPECT_EQ(again.BarMoment(back.FXX[0]), from);
+    EXPECT_EQ(again.BarMoment(back.FXX[1]), to);
     delete w;
 }
 
