@@ -1,5 +1,7 @@
 #include "chart/canvas.h"
 
+#include <array>
+
 #include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
@@ -134,6 +136,8 @@ double Luminance(TColor c) {
 
 } // namespace
 
+static TColor LegibleUncached(TColor color, TColor background, double ratio);
+
 double ContrastRatio(TColor a, TColor b) {
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
@@ -145,6 +149,21 @@ bool IsLightBackground(TColor background) {
 }
 
 TColor Legible(TColor color, TColor background, double ratio) {
+    // A repaint asks for the same few pairs thousands of times (a pen per bar): the answers
+    // are kept in a small table of the pairs last asked.
+    struct Entry {
+        TColor color = 0, background = 0;
+        double ratio = 0;
+        TColor result = 0;
+    };
+    static thread_local std::array<Entry, 64> memo{};
+    Entry& e = memo[(color * 31u + background * 17u + static_cast<unsigned>(ratio * 8)) % 64];
+    if (e.ratio == ratio && e.color == color && e.background == background) return e.result;
+    e = {color, background, ratio, LegibleUncached(color, background, ratio)};
+    return e.result;
+}
+
+static TColor LegibleUncached(TColor color, TColor background, double ratio) {
     if (ContrastRatio(color, background) >= ratio) return color;
     const int target = IsLightBackground(background) ? 0 : 255;
     auto mix = [&](double t) {

@@ -135,6 +135,7 @@ public:
     void SetLegibleOn(TColor ground) {
         legible_ = true;
         legibleGround_ = ground;
+        lightGround_ = IsLightBackground(ground);
     }
 
     // Text drawn on an opaque ground of `color`, or transparently.
@@ -211,9 +212,7 @@ private:
     }
     bool PatternOn(int step) const;
     TColor LinePen(TColor color) const {
-        return legible_ && IsLightBackground(legibleGround_)
-                   ? Legible(color, legibleGround_, kLineContrast)
-                   : color;
+        return legible_ && lightGround_ ? Legible(color, legibleGround_, kLineContrast) : color;
     }
     // The text colour for a text box at (x, y) of width w: legible on its opaque ground, on
     // the box last filled when it lies inside that box, else on the window's ground.
@@ -227,6 +226,7 @@ private:
 
     bool legible_ = false;
     TColor legibleGround_ = 0;
+    bool lightGround_ = false; // legibleGround_ is a light one
     struct Fill {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         TColor color = 0;
