@@ -1,7 +1,5 @@
 #include "chart/canvas.h"
 
-#include <array>
-
 #include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
@@ -136,8 +134,6 @@ double Luminance(TColor c) {
 
 } // namespace
 
-static TColor LegibleUncached(TColor color, TColor background, double ratio);
-
 double ContrastRatio(TColor a, TColor b) {
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
@@ -148,22 +144,17 @@ bool IsLightBackground(TColor background) {
     return Luminance(background) > 0.179;
 }
 
-TColor Legible(TColor color, TColor background, double ratio) {
+TColor Canvas::LegibleMemo(TColor color, TColor background, double ratio) const {
     // A repaint asks for the same few pairs thousands of times (a pen per bar): the answers
     // are kept in a small table of the pairs last asked.
-    struct Entry {
-        TColor color = 0, background = 0;
-        double ratio = 0;
-        TColor result = 0;
-    };
-    static thread_local std::array<Entry, 64> memo{};
-    Entry& e = memo[(color * 31u + background * 17u + static_cast<unsigned>(ratio * 8)) % 64];
+    Memo& e =
+        memo_[(color * 31u + background * 17u + static_cast<unsigned>(ratio * 8)) % memo_.size()];
     if (e.ratio == ratio && e.color == color && e.background == background) return e.result;
-    e = {color, background, ratio, LegibleUncached(color, background, ratio)};
+    e = {color, background, ratio, Legible(color, background, ratio)};
     return e.result;
 }
 
-static TColor LegibleUncached(TColor color, TColor background, double ratio) {
+TColor Legible(TColor color, TColor background, double ratio) {
     if (ContrastRatio(color, background) >= ratio) return color;
     const int target = IsLightBackground(background) ? 0 : 255;
     auto mix = [&](double t) {
@@ -188,7 +179,7 @@ TColor Canvas::TextColorAt(int x, int y, int w) const {
     else if (lastFill_.x1 <= x && x + w <= lastFill_.x2 && lastFill_.y1 <= y &&
              y + h <= lastFill_.y2)
         ground = lastFill_.color; // a label in its box
-    return Legible(font_.color, ground, kTextContrast);
+    return LegibleMemo(font_.color, ground, kTextContrast);
 }
 
 void Canvas::SetPen(TColor color, int width, PenStyle style) {

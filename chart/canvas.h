@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -212,7 +213,7 @@ private:
     }
     bool PatternOn(int step) const;
     TColor LinePen(TColor color) const {
-        return legible_ && lightGround_ ? Legible(color, legibleGround_, kLineContrast) : color;
+        return legible_ && lightGround_ ? LegibleMemo(color, legibleGround_, kLineContrast) : color;
     }
     // The text colour for a text box at (x, y) of width w: legible on its opaque ground, on
     // the box last filled when it lies inside that box, else on the window's ground.
@@ -227,6 +228,14 @@ private:
     bool legible_ = false;
     TColor legibleGround_ = 0;
     bool lightGround_ = false; // legibleGround_ is a light one
+    // Legible() of the pairs last asked: a repaint asks for a pen per bar.
+    struct Memo {
+        TColor color = 0, background = 0;
+        double ratio = 0;
+        TColor result = 0;
+    };
+    mutable std::array<Memo, 64> memo_{};
+    TColor LegibleMemo(TColor color, TColor background, double ratio) const;
     struct Fill {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         TColor color = 0;

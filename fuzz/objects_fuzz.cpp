@@ -1,8 +1,8 @@
 // libFuzzer target: arbitrary bytes as an instrument's drawn-objects file (lines/<code>.txt),
 //   1. read through ReadObjects: a refused text leaves the objects as they were; an accepted
 //      one writes back as a text that reads again to the same text;
-//   2. the objects accepted are put on a chart of 60 bars and painted, and the chart keeps
-//      exactly them.
+//   2. the objects accepted are put on a chart of 60 bars and painted; the chart keeps every
+//      one, pinned to the moments of its bars, and gives back a text that is stable.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WindowObjects again;
     if (!ReadObjects(written, again) || WriteObjects(again) != written) __builtin_trap();
 
+    // On a chart the objects are pinned to the moments of its bars: what the chart gives back
+    // reads again and, put on the same chart, gives back the same text.
     TGP& chart = fuzz::SharedChart();
     chart.SetUserObjects(objects);
     chart.Image();
-    if (WriteObjects(chart.UserObjects()) != written) __builtin_trap();
+    const std::string kept = WriteObjects(chart.UserObjects());
+    WindowObjects back;
+    if (!ReadObjects(kept, back)) __builtin_trap();
+    for (std::size_t w = 0; w < back.size(); ++w)
+        if (back[w].size() != objects[w].size()) __builtin_trap();
+    chart.SetUserObjects(back);
+    if (WriteObjects(chart.UserObjects()) != kept) __builtin_trap();
     chart.SetUserObjects(WindowObjects{});
     return 0;
 }

@@ -131,31 +131,33 @@ SettingsPage::SettingsPage(TForm1& form, QWidget* parent) : QWidget(parent), for
     struct Group {
         const char* title;
         const char* items[2];
-        void (TForm1::*apply)(int);
+        void (*apply)(TForm1&, int);
     };
     const Group kGroups[] = {
-        {"基础周期", {"一分钟", "日线"}, &TForm1::SetBasePeriod},
-        {"高低点", {"显示", "隐藏"}, &TForm1::SetHighLow},
-        {"步长", {"基础周期", "当前周期"}, &TForm1::SetStep},
-        {"日期代码", {"显示", "隐藏"}, &TForm1::SetDateAxis},
-        {"确认提示", {"显示", "隐藏"}, &TForm1::SetTips},
-        {"训练模式", {"二踢脚", "收盘价"}, &TForm1::SetMode},
-        {"计费方式", {"按手收费", "按成交额(1：1w)"}, &TForm1::SetFeeModel},
+        {"基础周期", {"一分钟", "日线"}, [](TForm1& f, int item) { f.SetBasePeriod(item); }},
+        {"高低点", {"显示", "隐藏"}, [](TForm1& f, int item) { f.SetHighLow(item); }},
+        {"步长", {"基础周期", "当前周期"}, [](TForm1& f, int item) { f.SetStep(item); }},
+        {"日期代码", {"显示", "隐藏"}, [](TForm1& f, int item) { f.SetDateAxis(item); }},
+        {"确认提示", {"显示", "隐藏"}, [](TForm1& f, int item) { f.SetTips(item); }},
+        {"训练模式", {"二踢脚", "收盘价"}, [](TForm1& f, int item) { f.SetMode(item); }},
+        {"计费方式",
+         {"按手收费", "按成交额(1：1w)"},
+         [](TForm1& f, int item) { f.SetFeeModel(item); }},
     };
     int i = 0;
     for (const Group& g : kGroups) {
         auto* box = new QGroupBox(QString::fromUtf8(g.title));
         auto* row = new QHBoxLayout(box);
         auto* group = new QButtonGroup(box);
+        const auto apply = g.apply;
         for (int k = 0; k < 2; ++k) {
             auto* r = new QRadioButton(QString::fromUtf8(g.items[k]));
             group->addButton(r, k);
             row->addWidget(r);
+            // Each button tells its own item: nothing is read from the signal's arguments.
+            connect(r, &QRadioButton::clicked, this, [this, apply, k] { apply(form_, k); });
         }
         row->addStretch(1);
-        auto apply = g.apply;
-        connect(group, &QButtonGroup::idClicked, this,
-                [this, apply](int id) { (form_.*apply)(id); });
         groups.push_back(group);
         layout->addWidget(box, i / 2, i % 2);
         ++i;

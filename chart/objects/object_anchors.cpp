@@ -4,6 +4,7 @@
 // other rows, a restart.
 
 #include <algorithm>
+#include <array>
 
 #include "chart/objects/object_file.h"
 #include "chart/tgp.h"
@@ -39,11 +40,14 @@ void TGP::PinObject(XXLine& o) const {
     SeriesView date, time;
     if (!BarTimes(*K_Main_->prog, date, time)) return; // nothing shown: the object keeps its bars
     const int n = std::min(date.len, time.len);
+    std::array<long long, 3> when{};
     for (size_t k = 0; k < 3; ++k) {
         const int bar = std::clamp(o.FXX[k], 0, n - 1);
-        o.FWhen[k] = BarMoment(bar);
+        when[k] = BarMoment(bar);
+        if (when[k] == 0) return; // a bar without a date: the object keeps its bars
         o.FPast[k] = o.FXX[k] - bar;
     }
+    o.FWhen = when;
 }
 
 int TGP::BarOfMoment(long long when, int past, bool& beyond) const {
