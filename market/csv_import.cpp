@@ -120,8 +120,11 @@ bool ImportCsvFiles(const std::vector<std::string>& files, const std::string& co
 
     const std::string folderName = result.bIntraday ? "mindata" : "daydata";
     std::string folder = FindPathNoCase(programDir, folderName);
+    // Files of other codes are imported at the same time and may create the folder first:
+    // what counts is that it exists afterwards.
     std::error_code ec;
-    if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
         result.sMessage = "无法创建文件夹：" + folder;
         return false;
     }
