@@ -19,8 +19,8 @@ std::vector<std::string> SplitCommas(const std::string& line) {
     return fields;
 }
 
-std::vector<ContractSpec> ParseTable(const char* text) {
-    std::vector<ContractSpec> table;
+std::vector<ContractEntry> ParseTable(const char* text) {
+    std::vector<ContractEntry> table;
     std::stringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -28,7 +28,7 @@ std::vector<ContractSpec> ParseTable(const char* text) {
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string> f = SplitCommas(line);
         if (f.size() != 9) continue;
-        ContractSpec s;
+        ContractEntry s;
         s.code = f[0];
         s.exchange = f[1];
         s.name = f[2];
@@ -50,8 +50,8 @@ bool AllDigits(const std::string& s) {
 
 } // namespace
 
-const std::vector<ContractSpec>& ContractTable() {
-    static const std::vector<ContractSpec> table = ParseTable(kContractTableText);
+const std::vector<ContractEntry>& ContractTable() {
+    static const std::vector<ContractEntry> table = ParseTable(kContractTableText);
     return table;
 }
 
@@ -71,26 +71,26 @@ std::string ProductLetters(const std::string& code) {
     return {};
 }
 
-const ContractSpec* FindContract(const std::string& code) {
+const ContractEntry* FindContract(const std::string& code) {
     const std::string letters = ProductLetters(code);
-    for (const ContractSpec& s : ContractTable())
+    for (const ContractEntry& s : ContractTable())
         if (s.code == letters) return &s;
     return nullptr;
 }
 
-Rsxf ContractParameters(const ContractSpec& spec, FeeModel mode, double price) {
-    if (!(price > 0)) price = spec.referencePrice;
-    const double lotValue = price * spec.multiplier;
+Rsxf ContractParameters(const ContractEntry& entry, FeeModel mode, double price) {
+    if (!(price > 0)) price = entry.referencePrice;
+    const double lotValue = price * entry.multiplier;
     // The account reads a per-lot fee as rate × 10000 yuan, a turnover fee as the fraction.
     auto rate = [&](double fee) {
-        if (spec.perLot == (mode == phd)) return fee / 10000;
-        return spec.perLot ? fee / lotValue : fee / 10000 * lotValue / 10000;
+        if (entry.perLot == (mode == phd)) return fee / 10000;
+        return entry.perLot ? fee / lotValue : fee / 10000 * lotValue / 10000;
     };
     Rsxf p;
-    p.nhycs = spec.multiplier;
-    p.fBzjbl = spec.marginPercent / 100;
-    p.fmrf = rate(spec.openFee);
-    p.fMcf = rate(spec.closeFee);
+    p.nhycs = entry.multiplier;
+    p.fBzjbl = entry.marginPercent / 100;
+    p.fmrf = rate(entry.openFee);
+    p.fMcf = rate(entry.closeFee);
     return p;
 }
 

@@ -11,7 +11,7 @@
 namespace vantor {
 
 // One product of the table.
-struct ContractSpec {
+struct ContractEntry {
     std::string code;         // product letters, upper case ("RB")
     std::string exchange;     // "SHFE", "DCE", …
     std::string name;         // 螺纹钢
@@ -24,7 +24,7 @@ struct ContractSpec {
 };
 
 // Every product of the table, in its order.
-const std::vector<ContractSpec>& ContractTable();
+const std::vector<ContractEntry>& ContractTable();
 
 // The product letters of an instrument code: the leading letters upper-cased, when what
 // follows them is a contract month (3 or 4 digits), nothing, or a continuous-contract mark
@@ -32,10 +32,10 @@ const std::vector<ContractSpec>& ContractTable();
 std::string ProductLetters(const std::string& code);
 
 // The table's product of `code`, or nullptr when the table does not know it.
-const ContractSpec* FindContract(const std::string& code);
+const ContractEntry* FindContract(const std::string& code);
 
-// The parameters `spec` gives an account whose fees are charged by `mode`. A fee of the other
-// kind is converted at `price` (the spec's reference price when `price` is not above 0).
-Rsxf ContractParameters(const ContractSpec& spec, FeeModel mode, double price);
+// The parameters `entry` gives an account whose fees are charged by `mode`. A fee of the other
+// kind is converted at `price` (the entry's reference price when `price` is not above 0).
+Rsxf ContractParameters(const ContractEntry& entry, FeeModel mode, double price);
 
 } // namespace vantor

@@ -89,8 +89,8 @@ bool TSxf::getSxf(const std::string& sCode) {
         cursxf = row;
         return true;
     }
-    if (const ContractSpec* spec = FindContract(sCode)) {
-        cursxf = ContractParameters(*spec, feeModel, quote);
+    if (const ContractEntry* entry = FindContract(sCode)) {
+        cursxf = ContractParameters(*entry, feeModel, quote);
         cursxf.sCode = sCode;
         fromTable = true;
         return true;

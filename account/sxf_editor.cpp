@@ -81,9 +81,9 @@ std::array<std::string, 5> TSxfEditor::RowTexts(std::size_t i) const {
     auto it = stored_.find(codes[i]);
     if (it != stored_.end()) {
         for (int c = 0; c < 4; ++c) out[c + 1] = Fixed2(NumberOr(it->second[c], 0));
-    } else if (const ContractSpec* spec = FindContract(codes[i])) {
+    } else if (const ContractEntry* entry = FindContract(codes[i])) {
         const TSxf source = Source(codes[i]);
-        const SxfBoxes b = BoxesOf(ContractParameters(*spec, source.feeModel, source.quote));
+        const SxfBoxes b = BoxesOf(ContractParameters(*entry, source.feeModel, source.quote));
         out[0] += "（参考）";
         for (int c = 0; c < 4; ++c) out[c + 1] = b[c];
     } else {

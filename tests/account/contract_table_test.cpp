@@ -36,7 +36,7 @@ TEST(ContractTable, EveryLineReadAndUsable) {
     EXPECT_EQ(table.size(), dataLines);
     EXPECT_GT(table.size(), 70u);
     std::set<std::string> codes;
-    for (const ContractSpec& s : table) {
+    for (const ContractEntry& s : table) {
         EXPECT_TRUE(codes.insert(s.code).second) << s.code;
         EXPECT_EQ(ProductLetters(s.code + "2501"), s.code);
         for (FeeModel m : {phd, pze}) EXPECT_TRUE(IsUsable(ContractParameters(s, m, 0))) << s.code;
@@ -48,10 +48,10 @@ TEST(ContractTable, EveryLineReadAndUsable) {
 
 // A fee of the account's kind is taken as it is; the other kind is converted at the price.
 TEST(ContractTable, FeesInTheAccountsKind) {
-    const ContractSpec& rb = *FindContract("RB2405"); // 1 ‱ of turnover, 10 t a lot
-    const ContractSpec& m = *FindContract("m2409");   // 1.5 yuan a lot, 10 t a lot
+    const ContractEntry& rb = *FindContract("RB2405"); // 1 ‱ of turnover, 10 t a lot
+    const ContractEntry& m = *FindContract("m2409");   // 1.5 yuan a lot, 10 t a lot
     struct Case {
-        const ContractSpec& spec;
+        const ContractEntry& entry;
         FeeModel mode;
         double price, fee;
     } cases[] = {
@@ -62,9 +62,9 @@ TEST(ContractTable, FeesInTheAccountsKind) {
         {m, pze, 0, 1.5 / (m.referencePrice * 10)},
     };
     for (const Case& c : cases) {
-        const Rsxf p = ContractParameters(c.spec, c.mode, c.price);
-        EXPECT_DOUBLE_EQ(p.fmrf, c.fee) << c.spec.code << c.mode;
-        EXPECT_DOUBLE_EQ(p.fMcf, c.fee) << c.spec.code << c.mode;
+        const Rsxf p = ContractParameters(c.entry, c.mode, c.price);
+        EXPECT_DOUBLE_EQ(p.fmrf, c.fee) << c.entry.code << c.mode;
+        EXPECT_DOUBLE_EQ(p.fMcf, c.fee) << c.entry.code << c.mode;
         EXPECT_DOUBLE_EQ(p.nhycs, 10);
     }
     EXPECT_DOUBLE_EQ(ContractParameters(*FindContract("ICL8"), pze, 0).fBzjbl, 0.14);
