@@ -32,8 +32,8 @@ const char* const kCreateTables[] = {
     "TEXT,\"syhye\" TEXT,\"sTime\" TEXT,\"sGuid\" TEXT,PRIMARY KEY (\"sGuid\")); ",
 };
 
-// The session row of each account (where the practice stands); added beside the four tables,
-// so journals of older versions gain it when first opened.
+// The session row of each account (where the practice stands); added beside the four tables
+// by EnsureDatabase, so journals of older versions gain it at the next start.
 const char kCreateSession[] =
     "CREATE TABLE IF NOT EXISTS \"Session\" (\"sUserName\" TEXT PRIMARY KEY,\"sCode\" TEXT,"
     "\"sFile\" TEXT,\"nBase\" TEXT,\"nZhouQi\" TEXT,\"nPeriod\" TEXT,\"nStartRow\" TEXT,"
@@ -165,8 +165,7 @@ bool TJournal::AppendTrade(TradeLogRow row) {
 }
 
 bool TJournal::OpenDb(SqlDatabase& db) const {
-    return db.Open(path(), SqlDatabase::Mode::Existing) && db.UseWriteAheadLog() &&
-           db.Exec(kCreateSession);
+    return db.Open(path(), SqlDatabase::Mode::Existing) && db.UseWriteAheadLog();
 }
 
 bool TJournal::InsertEquityPoint(const EquityPointRow& row) {

@@ -190,8 +190,7 @@ private:
         ++writes_;
         return true;
     }
-    // Opens the existing journal in write-ahead-log mode (creating the session table of a
-    // journal written by an older version).
+    // Opens the existing journal in write-ahead-log mode.
     bool OpenDb(SqlDatabase& db) const;
     // The statements of SaveSession inside a transaction of `db`.
     static bool WriteSession(SqlDatabase& db, const std::string& name, const TqhAcount& acc,
