@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace vantor {
 
@@ -27,6 +28,10 @@ FirstStartDialog::FirstStartDialog(const std::string& account, const FirstInstru
     form->addRow(QStringLiteral("账户名称："), name);
     form->addRow(QStringLiteral("初始资金："), fundsRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // The dialog comes before the main window, and in Chinese even where Qt's own
+    // translations are not installed.
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -3,22 +3,28 @@
 // holds data, else ~/.local/share/vantor seeded with the sample data. --screenshot starts the
 // real window (offscreen when there is no display), steps N bars (default 20), saves a PNG of
 // the whole window, prints its path and exits.
+// With VANTOR_STARTUP_TIMES set, the time each part of the start took (Qt, the window with the
+// formula library's tree, the data and formulas, the first paint) goes to stderr; set to "exit",
+// the program then quits.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "market/data_files.h"
 #include "practice/program_folder.h"
 #include "practice/settings.h"
+#include "ui/chart_widget.h"
 #include "ui/first_start_dialog.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
@@ -50,9 +56,53 @@ std::string FirstExisting(std::initializer_list<QString> candidates) {
     return {};
 }
 
+// Wall-clock and CPU time of the parts of the start, printed when VANTOR_STARTUP_TIMES is set.
+class StartupTimes {
+public:
+    StartupTimes() : on_(std::getenv("VANTOR_STARTUP_TIMES") != nullptr) { Mark(nullptr); }
+    bool ExitAfterPaint() const {
+        const char* v = std::getenv("VANTOR_STARTUP_TIMES");
+        return v && !std::strcmp(v, "exit");
+    }
+    void Mark(const char* part) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        const double cpu = ts.tv_sec + ts.tv_nsec / 1e9;
+        if (on_ && part)
+            std::fprintf(stderr, "startup: %-28s %6.3f s wall %6.3f s cpu\n", part, wall - wall_,
+                         cpu - cpu_);
+        if (!part) first_ = wall, firstCpu_ = cpu;
+        wall_ = wall;
+        cpu_ = cpu;
+    }
+    void Total() {
+        if (on_)
+            std::fprintf(stderr, "startup: %-28s %6.3f s wall %6.3f s cpu\n", "total",
+                         wall_ - first_, cpu_ - firstCpu_);
+    }
+
+private:
+    bool on_;
+    double first_ = 0, firstCpu_ = 0, wall_ = 0, cpu_ = 0;
+};
+
+// Notes the first paint event the chart receives.
+struct ChartPaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && dynamic_cast<vantor::ChartWidget*>(watched))
+            painted = true;
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    StartupTimes times;
     Q_INIT_RESOURCE(icons);
     Options opt;
     for (int i = 1; i < argc; ++i) {
@@ -88,6 +138,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("vantor");
     QApplication::setWindowIcon(QIcon(":/vantor/vantor.svg"));
     vantor::InstallQtChinese();
+    times.Mark("Qt and translations");
     const QString exeDir = QCoreApplication::applicationDirPath();
     const std::string sample =
         FirstExisting({exeDir + "/../share/vantor/sample", QStringLiteral(VANTOR_SOURCE_SAMPLE)});
@@ -125,11 +176,27 @@ int main(int argc, char** argv) {
             write(account, "股票代码", first.code);
     }
 
+    times.Mark("program folder and config");
     vantor::MainWindow window(home, account, screenshot);
+    times.Mark("window and library tree");
     window.Form().SetHelpFile(help);
     if (!screenshot) window.RestoreWindowGeometry();
     window.show();
+    times.Mark("window shown");
     window.Start();
+    times.Mark("data and formulas");
+    if (std::getenv("VANTOR_STARTUP_TIMES")) {
+        // Runs the event loop until the chart has painted once.
+        ChartPaintWatch watch;
+        app.installEventFilter(&watch);
+        for (int i = 0; i < 500 && !watch.painted; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+        app.removeEventFilter(&watch);
+        times.Mark("first paint");
+        times.Total();
+        if (times.ExitAfterPaint()) return 0;
+    }
     if (!screenshot) return app.exec();
 
     QApplication::processEvents();

@@ -57,6 +57,11 @@ TEST(FirstHour, FirstStartOffersFundsThatBuyALotAndShowsItsMargin) {
         EXPECT_GT(d.funds->itemText(i).toDouble(), first.margin) << i;
     EXPECT_TRUE(d.margin->text().startsWith(QString::fromStdString("一手 " + first.code)));
     EXPECT_TRUE(d.margin->isVisible());
+    // Chinese buttons whether or not Qt's translations are installed.
+    auto* buttons = d.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     PictureForDocs(&d, "first_start");
 
     // The first amount offered opens one lot of the instrument the account starts with.
