@@ -62,6 +62,13 @@ struct OpenTrip {
     std::vector<std::string> reasons;
 };
 
+// The larger of two prices when `direction` is 1, the smaller when it is -1; `soFar` is NaN
+// before the first.
+double Extreme(double soFar, double price, double direction) {
+    if (!std::isfinite(soFar)) return price;
+    return direction > 0 ? std::max(soFar, price) : std::min(soFar, price);
+}
+
 void AddUnique(std::vector<std::string>& list, const std::string& item) {
     if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end())
         list.push_back(item);
@@ -181,11 +188,8 @@ RoundTripBook BuildRoundTrips(const std::vector<TradeRecord>& rows) {
             // Excursions of each close against the mean entry of the lots opened so far.
             const double sign = side == TradeSide::Long ? 1 : -1;
             const double entry = o.openValue / t.lots;
-            o.worst = std::isfinite(o.worst) && sign * (o.worst - row.note.worst) <= 0
-                          ? o.worst
-                          : row.note.worst;
-            o.best = std::isfinite(o.best) && sign * (o.best - row.note.best) >= 0 ? o.best
-                                                                                   : row.note.best;
+            o.worst = Extreme(o.worst, row.note.worst, -sign);
+            o.best = Extreme(o.best, row.note.best, sign);
             o.maeLots += lots * std::max(0.0, sign * (entry - row.note.worst));
             o.mfeLots += lots * std::max(0.0, sign * (row.note.best - entry));
         } else {
