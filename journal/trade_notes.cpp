@@ -145,7 +145,8 @@ bool TJournal::ReadTradeRecords(const std::string& name, std::vector<TradeRecord
     const std::string join = notes ? " left join \"TradeNote\" n on n.sGuid = t.sGuid" : "";
     const bool ok = db.Query(
         "select t.sGuid, t.sStockCode, t.sTradeDirect, t.sDate, t.sQuantity, t.sPrice, "
-        "t.sCommission, t.sProfit, t.sOther, t.sPicPath, t.sReason, " +
+        "t.sCommission, t.sProfit, t.sOther, t.sPicPath, t.sReason, t.sTradeTurnover, "
+        "t.sRemain, t.sTime, " +
             noteColumns + " from Tradelog t" + join + " where t.sUsername=? order by t.rowid",
         {name}, [&](const SqlStatement& r) {
             TradeRecord e;
@@ -160,14 +161,17 @@ bool TJournal::ReadTradeRecords(const std::string& name, std::vector<TradeRecord
             e.profit = r.Text(7);
             e.bar = r.Text(8);
             e.picPath = r.Text(9);
-            e.hasNote = !r.IsNull(11);
-            e.note.reason = r.Text(12);
-            e.note.tags = SplitTags(r.Text(13));
-            e.note.worst = FigureOf(r.Text(14));
-            e.note.best = FigureOf(r.Text(15));
-            e.note.stop = std::max(0.0, NumberOr(r.Text(16), 0));
-            e.note.bars = static_cast<int>(NumberOr(r.Text(17), -1));
-            e.note.multiplier = FigureOf(r.Text(18));
+            e.turnover = r.Text(11);
+            e.remain = r.Text(12);
+            e.time = r.Text(13);
+            e.hasNote = !r.IsNull(14);
+            e.note.reason = r.Text(15);
+            e.note.tags = SplitTags(r.Text(16));
+            e.note.worst = FigureOf(r.Text(17));
+            e.note.best = FigureOf(r.Text(18));
+            e.note.stop = std::max(0.0, NumberOr(r.Text(19), 0));
+            e.note.bars = static_cast<int>(NumberOr(r.Text(20), -1));
+            e.note.multiplier = FigureOf(r.Text(21));
             const std::string old = Trimmed(r.Text(10));
             e.reason = !e.note.reason.empty()      ? e.note.reason
                        : old != kPlaceholderReason ? old

@@ -42,6 +42,9 @@ struct TradeRecord {
     std::string price;      // sPrice
     std::string commission; // sCommission
     std::string profit;     // sProfit
+    std::string turnover;   // sTradeTurnover
+    std::string remain;     // sRemain
+    std::string time;       // sTime, the wall clock
     std::string bar;        // sOther: "yyyymmdd hhmm", the date alone, or "备用"
     std::string picPath;    // sPicPath
     bool hasNote = false;   // a TradeNote row exists

@@ -70,6 +70,16 @@ TEST_F(JournalTest, TradeWrittenWithItsNote) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].no, 1);
     EXPECT_EQ(rows[0].guid, "G1");
+    // Every column the list shows, so a page can read the trades once (the NUMERIC columns as
+    // SQLite keeps them: "5.00" became 5).
+    EXPECT_EQ(
+        std::vector<std::string>({rows[0].code, rows[0].date, rows[0].direction, rows[0].price,
+                                  rows[0].quantity, rows[0].turnover, rows[0].commission,
+                                  rows[0].profit, rows[0].remain, rows[0].time, rows[0].bar}),
+        std::vector<std::string>({"IFL8", "20260310", "多开", "3500.00", "1", "1050.00", "5", "0",
+                                  "8950", "20260310 143501", "20240105 0931"}));
+    EXPECT_EQ(rows[0].picPath,
+              Select(file(), "select sPicPath from Tradelog where sGuid='G1'")[0][0]);
     EXPECT_EQ(rows[0].reason, "放量 突破");
     EXPECT_EQ(rows[0].note.tags, (std::vector<std::string>{"突破", "趋势"}));
     EXPECT_TRUE(std::isnan(rows[0].note.worst));
