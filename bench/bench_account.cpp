@@ -139,12 +139,15 @@ void BM_RoundTripStats1000(benchmark::State& state) {
         db.Commit();
     }
     std::vector<TradeRecord> rows;
+    const bool computeOnly = state.range(0) == 1;
+    if (computeOnly) b.journal.ReadTradeRecords("demo", rows);
     for (auto _ : state) {
-        b.journal.ReadTradeRecords("demo", rows);
+        if (!computeOnly) b.journal.ReadTradeRecords("demo", rows);
         const TeachingStats s = ComputeTeachingStats(BuildRoundTrips(rows));
         benchmark::DoNotOptimize(s.all.trips);
     }
 }
-BENCHMARK(BM_RoundTripStats1000)->Unit(benchmark::kMicrosecond);
+// 0: reading the rows and computing; 1: computing alone.
+BENCHMARK(BM_RoundTripStats1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
