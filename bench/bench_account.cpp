@@ -15,6 +15,9 @@
 #include "account/row_id.h"
 #include "account/sqlite_db.h"
 #include "journal/journal.h"
+#include "journal/round_trips.h"
+#include "journal/teaching_stats.h"
+#include "journal/trade_notes.h"
 
 namespace {
 
@@ -114,5 +117,37 @@ void BM_RefreshJournal1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshJournal1000)->Unit(benchmark::kMicrosecond);
+
+// The page's round-trip statistics of 1,000 round trips (2,000 rows, each with its note): the
+// rows read with their notes, grouped and summed.
+void BM_RoundTripStats1000(benchmark::State& state) {
+    BenchJournal b;
+    {
+        SqlDatabase db;
+        db.Open(b.journal.path(), SqlDatabase::Mode::Existing);
+        db.Begin();
+        for (int i = 0; i < 2000; ++i) {
+            TradeLogRow t = DemoTrade(i);
+            t.sOther = "202603" + std::to_string(10 + i / 200) + " " +
+                       std::to_string(1000 + i % 200 / 4 * 100 % 1400);
+            db.Run("INSERT INTO \"Tradelog\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                   t.Values());
+            db.Run("INSERT INTO \"TradeNote\" VALUES (?,?,?,?,?,?,?,?,?)",
+                   {t.sGuid, "demo", "", i % 4 < 2 ? "突破" : "回调,趋势", i % 2 ? "3490" : "",
+                    i % 2 ? "3520" : "", "3480", i % 2 ? "12" : "", "300"});
+        }
+        db.Commit();
+    }
+    std::vector<TradeRecord> rows;
+    const bool computeOnly = state.range(0) == 1;
+    if (computeOnly) b.journal.ReadTradeRecords("demo", rows);
+    for (auto _ : state) {
+        if (!computeOnly) b.journal.ReadTradeRecords("demo", rows);
+        const TeachingStats s = ComputeTeachingStats(BuildRoundTrips(rows));
+        benchmark::DoNotOptimize(s.all.trips);
+    }
+}
+// 0: reading the rows and computing; 1: computing alone.
+BENCHMARK(BM_RoundTripStats1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -127,7 +127,7 @@ bool TJournal::EnsureDatabase() {
                       [&](const SqlStatement&) { have = true; });
         if (ok && !have) ok = db.Exec(kCreateTables[i]);
     }
-    ok = ok && db.Exec(kCreateSession);
+    ok = ok && db.Exec(kCreateSession) && EnsureNoteTables(db);
     if (ok && db.Commit()) return true;
     db.Rollback();
     Fail(db.error());
@@ -191,7 +191,7 @@ bool TJournal::InitAccount(const std::string& name, const std::string& funds) {
               db.Run("delete from Tradelog where sUsername=?", {name}) &&
               db.Run("delete from TBankStock where sUsername=?", {name}) &&
               db.Run("delete from \"Session\" where sUserName=?", {name}) &&
-              CountIn(db, "property", count) &&
+              DeleteTradeNotes(db, name) && CountIn(db, "property", count) &&
               db.Run(kInsertPoint, {std::to_string(count), Fixed2(amount), name,
                                     Stamp("%Y%m%d%H%M%S", false), NewRowId()});
     if (ok) {
@@ -313,14 +313,15 @@ bool TJournal::ReadSession(const std::string& name, SessionRecord& s, bool& foun
 }
 
 bool TJournal::RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionRecord& session,
-                           const double* equity) {
+                           const double* equity, const TradeNote* note) {
     sError.clear();
     SqlDatabase db;
     long long trades = 0, points = 0;
     bool ok = OpenDb(db) && db.Begin() && CountIn(db, "Tradelog", trades);
     if (ok) {
         row.SNo = std::to_string(trades);
-        ok = db.Run(kInsertTrade, row.Values()) && WriteSession(db, row.sUserName, acc, session);
+        ok = db.Run(kInsertTrade, row.Values()) && WriteSession(db, row.sUserName, acc, session) &&
+             (!note || WriteTradeNote(db, row, *note));
     }
     if (ok && equity)
         ok = CountIn(db, "property", points) &&

@@ -80,6 +80,8 @@ struct JournalSummary {
 };
 
 struct JournalStats;
+struct TradeNote;
+struct TradeRecord;
 
 // Where the practice stands: the instrument on the chart and the replay position. Kept in
 // the table `Session`, one row per account, written in the same transaction as the account
@@ -150,9 +152,10 @@ public:
     bool ReadSession(const std::string& name, SessionRecord& session, bool& found);
     // A trade as one moment of the session: the trade row (numbered as AppendTrade does),
     // the account row, the session row and, when `equity` is given, the equity point of a
-    // close that left the account flat; all of it or none.
+    // close that left the account flat, and `note` (when given) as the trade's TradeNote
+    // row; all of it or none.
     bool RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionRecord& session,
-                     const double* equity);
+                     const double* equity, const TradeNote* note = nullptr);
     // Adds a point of `equity` after a close left the account flat, numbered by the rows of
     // the table and stamped to the millisecond.
     bool AddEquityPoint(const std::string& name, double equity);
@@ -182,6 +185,20 @@ public:
     // The file of a row's screenshot path ("log\" + name) below the program folder.
     std::string ScreenshotFile(const std::string& picPath) const;
 
+    // --- reasons, tags and bar context of trades (trade_notes.cpp) ---
+
+    // Sets the reason and tags of the account's trade `guid` (normalised), keeping its bar
+    // context; a trade without a note gets one. Fails for a guid the account has no trade of.
+    bool SetTradeNote(const std::string& name, const std::string& guid, const std::string& reason,
+                      const std::vector<std::string>& tags);
+    // The account's trades in stored order (the order of ReadJournal) with their notes. A
+    // journal without the note table reads as trades without notes.
+    bool ReadTradeRecords(const std::string& name, std::vector<TradeRecord>& rows);
+    // The tags offered to the account: its saved list, or ShippedTags() when it has none.
+    bool ReadTagList(const std::string& name, std::vector<std::string>& tags);
+    // Saves the account's tag list (normalised; an empty list stays empty).
+    bool SaveTagList(const std::string& name, const std::vector<std::string>& tags);
+
 private:
     std::string programDir_;
     long long writes_ = 0;
@@ -195,6 +212,12 @@ private:
     // The statements of SaveSession inside a transaction of `db`.
     static bool WriteSession(SqlDatabase& db, const std::string& name, const TqhAcount& acc,
                              const SessionRecord& session);
+    // The note tables, created when missing (trade_notes.cpp).
+    static bool EnsureNoteTables(SqlDatabase& db);
+    // Writes `note` as the TradeNote row of `row` inside a transaction of `db`.
+    static bool WriteTradeNote(SqlDatabase& db, const TradeLogRow& row, const TradeNote& note);
+    // Deletes the notes of the account's trades (its tag list stays).
+    static bool DeleteTradeNotes(SqlDatabase& db, const std::string& name);
 
     std::string Stamp(const char* format, bool millis) const;
     bool Fail(const std::string& text);

@@ -1,8 +1,10 @@
-// vantor-cli journal DIR --account NAME [--equity | --export | --stats]
+// vantor-cli journal DIR --account NAME [--equity | --export | --stats | --trips]
 // Reads the trade journal (log.mt3) of the program folder DIR for one account: by default
 // the trade list (tab-separated, with its header) followed by the statistics; --equity
 // prints the equity points as "x,y"; --export writes the export file and prints its path;
-// --stats prints the extended figures, one "name: value" per line.
+// --stats prints the extended figures, one "name: value" per line, then the round trips'
+// statistics (headline figures and the tables by instrument, side, tag, hour and weekday,
+// and the spread of results); --trips prints the round trips, one a line.
 
 #include <cstdio>
 #include <string>
@@ -11,6 +13,9 @@
 #include "cli/commands.h"
 #include "journal/journal.h"
 #include "journal/journal_stats.h"
+#include "journal/round_trips.h"
+#include "journal/teaching_stats.h"
+#include "journal/trade_notes.h"
 
 namespace vantor::cli {
 
@@ -31,13 +36,13 @@ std::string PlainLines(std::string text) {
 } // namespace
 
 int CmdJournal(int argc, char** argv) {
-    Args args = ParseArgs(argc, argv, 0, {"account"}, {"equity", "export", "stats"});
+    Args args = ParseArgs(argc, argv, 0, {"account"}, {"equity", "export", "stats", "trips"});
     if (!args.error.empty()) return UsageError(args.error);
     if (args.positional.size() != 1) return UsageError("journal takes one program folder DIR");
     auto name = args.get("account");
     if (!name) return UsageError("journal needs --account NAME");
-    if (args.has("equity") + args.has("export") + args.has("stats") > 1)
-        return UsageError("--equity, --export and --stats do not go together");
+    if (args.has("equity") + args.has("export") + args.has("stats") + args.has("trips") > 1)
+        return UsageError("--equity, --export, --stats and --trips do not go together");
 
     TJournal journal(args.positional[0]);
     if (args.has("equity")) {
@@ -53,6 +58,13 @@ int CmdJournal(int argc, char** argv) {
         return 0;
     }
 
+    std::vector<TradeRecord> records;
+    if (args.has("trips")) {
+        if (!journal.ReadTradeRecords(*name, records)) return Failure(journal.sError);
+        Print(RoundTripsText(BuildRoundTrips(records)));
+        return 0;
+    }
+
     std::vector<JournalEntry> rows;
     std::string memo;
     if (!journal.RefreshJournal(*name, rows, memo)) return Failure(journal.sError);
@@ -61,6 +73,8 @@ int CmdJournal(int argc, char** argv) {
         if (!journal.ReadStats(*name, rows, stats)) return Failure(journal.sError);
         std::string out;
         for (const auto& [figure, value] : StatsFigures(stats)) out += figure + ": " + value + "\n";
+        if (!journal.ReadTradeRecords(*name, records)) return Failure(journal.sError);
+        out += "\n" + TeachingStatsText(ComputeTeachingStats(BuildRoundTrips(records)));
         Print(out);
         return 0;
     }

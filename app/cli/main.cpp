@@ -25,7 +25,8 @@ const Command kCommands[] = {
     {"download", vantor::cli::CmdDownload,
      "download --host HOST [--port 19995] REMOTE LOCAL [--catalog NAME]   fetch a remote file"},
     {"journal", vantor::cli::CmdJournal,
-     "journal DIR --account NAME [--equity | --export]  print an account's trade journal"},
+     "journal DIR --account NAME [--equity | --export | --stats | --trips]  print an account's "
+     "trade journal"},
     {"render", vantor::cli::CmdRender,
      "render FILE --out IMAGE [--period P] [--start ROW] [--last ROW] [--width W] [--height H]\n"
      "         [--windows N] [--open-only] [--formula WINDOW=FILE]... [--home DIR]\n"
