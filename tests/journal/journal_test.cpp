@@ -9,12 +9,14 @@ namespace {
 
 TEST_F(JournalTest, FirstStartCreatesTablesAndAccount) {
     auto tables = Select(file(), "select name, sql from sqlite_master where type='table'");
-    ASSERT_EQ(tables.size(), 5u);
+    ASSERT_EQ(tables.size(), 7u);
     EXPECT_EQ(tables[0][0], "property");
     EXPECT_EQ(tables[1][0], "Tradelog");
     EXPECT_EQ(tables[2][0], "TUser");
     EXPECT_EQ(tables[3][0], "TBankStock");
     EXPECT_EQ(tables[4][0], "Session"); // where the practice stands, beside the account row
+    EXPECT_EQ(tables[5][0], "Orders");  // its working orders
+    EXPECT_EQ(tables[6][0], "OrderFills");
     EXPECT_EQ(tables[1][1],
               "CREATE TABLE \"Tradelog\" (\"SNo\" TEXT,\"sStockName\" TEXT,\"sStockCode\" "
               "TEXT,\"sUserName\" TEXT,\"sfrequency\" TEXT,\"sTradeDirect\" TEXT,\"sDate\" "
