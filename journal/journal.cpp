@@ -1,5 +1,6 @@
 #include "journal/journal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -301,14 +302,35 @@ bool TJournal::SaveSession(const std::string& name, const TqhAcount& acc,
 
 bool TJournal::WriteOrders(SqlDatabase& db, const std::string& name,
                            const std::vector<OrderRecord>& orders) {
-    if (!db.Run("delete from \"Orders\" where sUserName=?", {name})) return false;
+    // The rows as they should be, against the rows there are: only what differs is written,
+    // so the step's save of a book that did not change writes nothing.
+    std::vector<std::vector<std::string>> want;
+    want.reserve(orders.size());
     int seq = 0;
-    for (const OrderRecord& o : orders) {
-        if (!db.Run("insert into \"Orders\" values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                    {name, std::to_string(seq++), std::to_string(o.id), o.kind, o.side,
-                     ShortestDecimal(o.price), ShortestDecimal(o.lots), o.expiry, o.sl, o.tp,
-                     ShortestDecimal(o.trail), ShortestDecimal(o.breakeven),
-                     ShortestDecimal(o.extreme), std::to_string(o.group)}))
+    for (const OrderRecord& o : orders)
+        want.push_back({name, std::to_string(seq++), std::to_string(o.id), o.kind, o.side,
+                        ShortestDecimal(o.price), ShortestDecimal(o.lots), o.expiry, o.sl, o.tp,
+                        ShortestDecimal(o.trail), ShortestDecimal(o.breakeven),
+                        ShortestDecimal(o.extreme), std::to_string(o.group)});
+    std::vector<std::vector<std::string>> have;
+    if (!db.Query("select * from \"Orders\" where sUserName=?", {name}, [&](const SqlStatement& r) {
+            std::vector<std::string> row;
+            for (int i = 0; i < r.ColumnCount(); ++i) row.push_back(r.Text(i));
+            have.push_back(std::move(row));
+        }))
+        return false;
+    constexpr std::size_t kIdColumn = 2;
+    for (const auto& row : have) {
+        const bool kept = std::any_of(want.begin(), want.end(), [&](const auto& w) {
+            return w[kIdColumn] == row[kIdColumn];
+        });
+        if (!kept &&
+            !db.Run("delete from \"Orders\" where sUserName=? and nId=?", {name, row[kIdColumn]}))
+            return false;
+    }
+    for (const auto& row : want) {
+        if (std::find(have.begin(), have.end(), row) != have.end()) continue;
+        if (!db.Run("insert or replace into \"Orders\" values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", row))
             return false;
     }
     return true;

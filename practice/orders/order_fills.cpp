@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "account/numbers.h"
+
 namespace vantor {
 
 namespace {
@@ -55,6 +57,29 @@ std::optional<Hit> FirstHit(const WorkingOrder& o, const BarPath& path, const Ac
 }
 
 } // namespace
+
+namespace {
+int DigitsOr0(std::string_view text) {
+    double v = 0;
+    return ParseNumber(text, v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : 0;
+}
+} // namespace
+
+OrderBar BaseOrderBar(const std::vector<Price>& base, int row) {
+    OrderBar b;
+    if (row < 0 || row >= static_cast<int>(base.size())) return b;
+    const Price& p = base[static_cast<std::size_t>(row)];
+    b.index = row;
+    b.date = DigitsOr0(p.Srq.view());
+    b.time = DigitsOr0(p.Ssj.view());
+    b.open = p.Spk;
+    b.high = p.Spg;
+    b.low = p.Spd;
+    b.close = p.Sps;
+    if (row + 1 < static_cast<int>(base.size()))
+        b.nextDate = DigitsOr0(base[static_cast<std::size_t>(row) + 1].Srq.view());
+    return b;
+}
 
 BarPath PathThrough(const OrderBar& bar, BarPart part) {
     BarPath path;

@@ -24,6 +24,7 @@
 #include <array>
 #include <vector>
 
+#include "market/price.h"
 #include "practice/orders/order_book.h"
 
 namespace vantor {
@@ -36,6 +37,10 @@ struct OrderBar {
     double open = 0, high = 0, low = 0, close = 0;
     int nextDate = 0; // the date of the base bar after it (0: none); another date ends the day
 };
+
+// Base bar `row` of `base` (the store's Fp), its trading day ended when the bar after it has
+// another date (the day the overnight warning and 跳到下一交易日 know).
+OrderBar BaseOrderBar(const std::vector<Price>& base, int row);
 
 // How much of the bar a step checks: in 二踢脚 mode the open-only step checks the open, the
 // step that shows the bar whole the rest of its path.

@@ -41,10 +41,18 @@ TEST_F(JournalTest, WorkingOrdersRoundTripPerAccount) {
     EXPECT_TRUE(found);
     EXPECT_EQ(s.lastRow, 10);
 
-    // A save without orders leaves them; a save with fewer replaces them.
+    // A save without orders leaves them; a moved stop and a new order are written.
     ASSERT_TRUE(journal.SaveSession("a", acc, Where(11)));
     ASSERT_TRUE(journal.ReadOrders("a", back));
     EXPECT_EQ(back.size(), 3u);
+    std::vector<OrderRecord> moved = SomeOrders();
+    moved[1].price = 4099.8;
+    moved[1].extreme = 4097.6;
+    moved.insert(moved.begin(), {9, "sell-stop", "short", 3990, 1, "gtc", "", "", 0, 0, 0, 0});
+    ASSERT_TRUE(journal.SaveSession("a", acc, Where(11), moved));
+    ASSERT_TRUE(journal.ReadOrders("a", back));
+    EXPECT_EQ(back, moved);
+    // A save with fewer replaces them.
     ASSERT_TRUE(journal.SaveSession("a", acc, Where(12), {SomeOrders()[2]}));
     ASSERT_TRUE(journal.ReadOrders("a", back));
     EXPECT_EQ(back, std::vector<OrderRecord>{SomeOrders()[2]});

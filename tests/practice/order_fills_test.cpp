@@ -463,5 +463,24 @@ TEST(OrderFills, ExitsOfASideClosedElsewhereAreCancelled) {
     EXPECT_TRUE(book.Orders().empty());
 }
 
+TEST(OrderFills, BaseBarKnowsWhereTheTradingDayEnds) {
+    std::vector<Price> base(3);
+    const char* when[][2] = {{"20240102", "1459"}, {"20240102", "1500"}, {"20240103", "0931"}};
+    for (int i = 0; i < 3; ++i) {
+        base[static_cast<std::size_t>(i)].Srq = when[i][0];
+        base[static_cast<std::size_t>(i)].Ssj = when[i][1];
+        base[static_cast<std::size_t>(i)].Spk = 100 + i;
+    }
+    const OrderBar first = BaseOrderBar(base, 0), last = BaseOrderBar(base, 1),
+                   end = BaseOrderBar(base, 2);
+    EXPECT_EQ(first.nextDate, first.date);
+    EXPECT_EQ(last.date, 20240102);
+    EXPECT_EQ(last.time, 1500);
+    EXPECT_EQ(last.nextDate, 20240103);
+    EXPECT_DOUBLE_EQ(last.open, 101);
+    EXPECT_EQ(end.nextDate, 0);
+    EXPECT_EQ(end.index, 2);
+}
+
 } // namespace
 } // namespace vantor::test
