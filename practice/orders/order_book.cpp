@@ -196,6 +196,14 @@ std::string ExitSpecText(const ExitSpec& s) {
     return "";
 }
 
+Holdings HoldingsOf(const TqhAcount& a) {
+    return {{a.ddcc, a.ddccj}, {a.kdcc, a.kdccj}};
+}
+
+Market MarketOf(const TqhAcount& a) {
+    return {a.jsj(), HoldingsOf(a)};
+}
+
 // --- the book ---
 
 const WorkingOrder* OrderBook::Find(int id) const {
@@ -532,8 +540,8 @@ bool OrderBook::Restore(const std::vector<OrderRecord>& records) {
     for (const OrderRecord& r : records) {
         WorkingOrder o;
         std::string error;
-        bool good = r.id > 0 && std::isfinite(r.price) && r.price >= 0 && std::isfinite(r.lots) &&
-                    r.lots >= 0;
+        bool good = r.id > 0 && !Find(r.id) && std::isfinite(r.price) && r.price >= 0 &&
+                    std::isfinite(r.lots) && r.lots >= 0;
         bool kindFound = false;
         for (OrderKind k : {OrderKind::BuyLimit, OrderKind::BuyStop, OrderKind::SellLimit,
                             OrderKind::SellStop, OrderKind::StopLoss, OrderKind::TakeProfit}) {
@@ -550,7 +558,10 @@ bool OrderBook::Restore(const std::vector<OrderRecord>& records) {
             continue;
         }
         o.id = r.id;
-        o.side = r.side == "long" ? Side::Long : Side::Short;
+        // An entry's side follows from its kind.
+        o.side = o.IsEntry()        ? (IsBuyEntry(o.kind) ? Side::Long : Side::Short)
+                 : r.side == "long" ? Side::Long
+                                    : Side::Short;
         o.price = r.price;
         o.lots = r.lots;
         o.trail = r.trail;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/qh_account.h"
 #include "journal/journal.h"
 
 namespace vantor {
@@ -101,6 +102,10 @@ struct Market {
     double price = 0;
     Holdings held;
 };
+
+// The account's positions and its current price, as the book judges orders against them.
+Holdings HoldingsOf(const TqhAcount& account);
+Market MarketOf(const TqhAcount& account);
 
 // A pending entry as the trainee asks for it.
 struct EntryRequest {

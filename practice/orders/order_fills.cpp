@@ -56,13 +56,12 @@ std::optional<Hit> FirstHit(const WorkingOrder& o, const BarPath& path, const Ac
     return std::nullopt;
 }
 
-} // namespace
-
-namespace {
+// A date or time of digits as a number; 0 when it is none.
 int DigitsOr0(std::string_view text) {
     double v = 0;
     return ParseNumber(text, v) && v >= 0 && v < 1e9 ? static_cast<int>(v) : 0;
 }
+
 } // namespace
 
 OrderBar BaseOrderBar(const std::vector<Price>& base, int row) {
@@ -79,6 +78,19 @@ OrderBar BaseOrderBar(const std::vector<Price>& base, int row) {
     if (row + 1 < static_cast<int>(base.size()))
         b.nextDate = DigitsOr0(base[static_cast<std::size_t>(row) + 1].Srq.view());
     return b;
+}
+
+OrderFillRecord FillRecordOf(const OrderFill& f) {
+    WorkingOrder o;
+    o.kind = f.kind;
+    o.trail = f.trailing ? 1 : 0;
+    OrderFillRecord r;
+    r.orderId = f.id;
+    r.kind = OrderKindName(o);
+    r.level = f.level;
+    r.price = f.price;
+    r.tradePrice = f.tradePrice;
+    return r;
 }
 
 BarPath PathThrough(const OrderBar& bar, BarPart part) {

@@ -88,6 +88,9 @@ public:
     virtual bool Execute(const OrderFill& fill, const OrderBook& book) = 0;
 };
 
+// What the journal keeps of a fill beside its trade row (the row's sGuid is added there).
+OrderFillRecord FillRecordOf(const OrderFill& fill);
+
 // The path through a bar: its points in order (the open alone for an open-only step).
 struct BarPath {
     std::array<double, 4> p{};

@@ -270,12 +270,13 @@ TEST(OrderBook, BookGoesThroughTheJournalExactly) {
 }
 
 TEST(OrderBook, UnreadableRecordsAreLeftOutAndSaid) {
-    std::vector<OrderRecord> records(3);
+    std::vector<OrderRecord> records(4);
     records[0] = {1, "buy-limit", "long", 95, 1, "gtc", "", "+5"};
     records[1] = records[0];
     records[1].id = 2;
     records[1].kind = "buy-sideways";
     records[2] = {3, "tp", "short", 90, 0, "gtc", "", "", 0, 0, 0, kShortGroup};
+    records[3] = records[2]; // the same number twice
     OrderBook book;
     EXPECT_FALSE(book.Restore(records));
     EXPECT_FALSE(book.sError.empty());

@@ -353,6 +353,10 @@ TEST(OrderFills, TrailingStopFollowsTheHighsAndNeverFalls) {
             EXPECT_TRUE(desk.fills[0].trailing);
             EXPECT_DOUBLE_EQ(desk.fills[0].price, 107);
             EXPECT_DOUBLE_EQ(desk.fills[0].tradePrice, 106.5);
+            const OrderFillRecord record = FillRecordOf(desk.fills[0]);
+            EXPECT_EQ(record.kind, "trail");
+            EXPECT_DOUBLE_EQ(record.level, 107);
+            EXPECT_DOUBLE_EQ(record.tradePrice, 106.5);
             EXPECT_TRUE(book.Orders().empty());
         } else {
             ASSERT_EQ(book.Orders().size(), 1u);
