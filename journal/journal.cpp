@@ -1,5 +1,6 @@
 #include "journal/journal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,17 @@ const char kCreateSession[] =
     "CREATE TABLE IF NOT EXISTS \"Session\" (\"sUserName\" TEXT PRIMARY KEY,\"sCode\" TEXT,"
     "\"sFile\" TEXT,\"nBase\" TEXT,\"nZhouQi\" TEXT,\"nPeriod\" TEXT,\"nStartRow\" TEXT,"
     "\"nLastRow\" TEXT,\"nFullBar\" TEXT,\"nPrice\" TEXT);";
+
+// The working orders of each account, and the order behind each trade an order made. Added
+// the same way as the session row.
+const char kCreateOrders[] =
+    "CREATE TABLE IF NOT EXISTS \"Orders\" (\"sUserName\" TEXT,\"nSeq\" TEXT,\"nId\" TEXT,"
+    "\"sKind\" TEXT,\"sSide\" TEXT,\"nPrice\" TEXT,\"nLots\" TEXT,\"sExpiry\" TEXT,"
+    "\"sSL\" TEXT,\"sTP\" TEXT,\"nTrail\" TEXT,\"nBreakeven\" TEXT,\"nExtreme\" TEXT,"
+    "\"nGroup\" TEXT,PRIMARY KEY (\"sUserName\",\"nId\"));";
+const char kCreateOrderFills[] =
+    "CREATE TABLE IF NOT EXISTS \"OrderFills\" (\"sGuid\" TEXT PRIMARY KEY,\"sUserName\" TEXT,"
+    "\"nOrderId\" TEXT,\"sKind\" TEXT,\"nLevel\" TEXT,\"nPrice\" TEXT,\"nTradePrice\" TEXT);";
 
 const char kUpdateUser[] =
     "update Tuser set kyzj=?,ddcc=?,kdcc=?,ddccj=?,kdccj=?,dqh=?,gpdm=?,ksh=? "
@@ -127,7 +139,8 @@ bool TJournal::EnsureDatabase() {
                       [&](const SqlStatement&) { have = true; });
         if (ok && !have) ok = db.Exec(kCreateTables[i]);
     }
-    ok = ok && db.Exec(kCreateSession) && EnsureNoteTables(db);
+    ok = ok && db.Exec(kCreateSession) && EnsureNoteTables(db) && db.Exec(kCreateOrders) &&
+         db.Exec(kCreateOrderFills);
     if (ok && db.Commit()) return true;
     db.Rollback();
     Fail(db.error());
@@ -186,14 +199,16 @@ bool TJournal::InitAccount(const std::string& name, const std::string& funds) {
     const double amount = InitialFunds(funds);
     SqlDatabase db;
     long long count = 0;
-    bool ok = OpenDb(db) && db.Begin() &&
-              db.Run("delete from property where sUsername=?", {name}) &&
-              db.Run("delete from Tradelog where sUsername=?", {name}) &&
-              db.Run("delete from TBankStock where sUsername=?", {name}) &&
-              db.Run("delete from \"Session\" where sUserName=?", {name}) &&
-              DeleteTradeNotes(db, name) && CountIn(db, "property", count) &&
-              db.Run(kInsertPoint, {std::to_string(count), Fixed2(amount), name,
-                                    Stamp("%Y%m%d%H%M%S", false), NewRowId()});
+    bool ok =
+        OpenDb(db) && db.Begin() && db.Run("delete from property where sUsername=?", {name}) &&
+        db.Run("delete from Tradelog where sUsername=?", {name}) &&
+        db.Run("delete from TBankStock where sUsername=?", {name}) &&
+        db.Run("delete from \"Session\" where sUserName=?", {name}) && DeleteTradeNotes(db, name) &&
+        db.Run("delete from \"Orders\" where sUserName=?", {name}) &&
+        db.Run("delete from \"OrderFills\" where sUserName=?", {name}) &&
+        CountIn(db, "property", count) &&
+        db.Run(kInsertPoint, {std::to_string(count), Fixed2(amount), name,
+                              Stamp("%Y%m%d%H%M%S", false), NewRowId()});
     if (ok) {
         std::vector<std::string> user{name, NewRowId()};
         user.insert(user.end(), std::begin(kNewUserValues), std::end(kNewUserValues));
@@ -286,6 +301,127 @@ bool TJournal::SaveSession(const std::string& name, const TqhAcount& acc,
     return Fail(db.error());
 }
 
+bool TJournal::WriteOrders(SqlDatabase& db, const std::string& name,
+                           const std::vector<OrderRecord>& orders) {
+    // The rows as they should be, against the rows there are: only what differs is written,
+    // so the step's save of a book that did not change writes nothing.
+    std::vector<std::vector<std::string>> want;
+    want.reserve(orders.size());
+    int seq = 0;
+    for (const OrderRecord& o : orders)
+        want.push_back({name, std::to_string(seq++), std::to_string(o.id), o.kind, o.side,
+                        ShortestDecimal(o.price), ShortestDecimal(o.lots), o.expiry, o.sl, o.tp,
+                        ShortestDecimal(o.trail), ShortestDecimal(o.breakeven),
+                        ShortestDecimal(o.extreme), std::to_string(o.group)});
+    std::vector<std::vector<std::string>> have;
+    if (!db.Query("select * from \"Orders\" where sUserName=?", {name}, [&](const SqlStatement& r) {
+            std::vector<std::string> row;
+            for (int i = 0; i < r.ColumnCount(); ++i) row.push_back(r.Text(i));
+            have.push_back(std::move(row));
+        }))
+        return false;
+    constexpr std::size_t kIdColumn = 2;
+    for (const auto& row : have) {
+        const bool kept = std::any_of(want.begin(), want.end(), [&](const auto& w) {
+            return w[kIdColumn] == row[kIdColumn];
+        });
+        if (!kept &&
+            !db.Run("delete from \"Orders\" where sUserName=? and nId=?", {name, row[kIdColumn]}))
+            return false;
+    }
+    for (const auto& row : want) {
+        if (std::find(have.begin(), have.end(), row) != have.end()) continue;
+        if (!db.Run("insert or replace into \"Orders\" values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", row))
+            return false;
+    }
+    return true;
+}
+
+bool TJournal::SaveSession(const std::string& name, const TqhAcount& acc,
+                           const SessionRecord& session, const std::vector<OrderRecord>& orders) {
+    sError.clear();
+    SqlDatabase db;
+    if (OpenDb(db) && db.Begin() && WriteSession(db, name, acc, session) &&
+        WriteOrders(db, name, orders) && db.Commit())
+        return true;
+    db.Rollback();
+    return Fail(db.error());
+}
+
+bool TJournal::SaveOrders(const std::string& name, const std::vector<OrderRecord>& orders) {
+    sError.clear();
+    SqlDatabase db;
+    if (OpenDb(db) && db.Begin() && WriteOrders(db, name, orders) && db.Commit()) return true;
+    db.Rollback();
+    return Fail(db.error());
+}
+
+namespace {
+
+// Whether the journal has `table` (one of an older version may lack the newer tables).
+bool HasTable(SqlDatabase& db, const char* table, bool& have) {
+    have = false;
+    return db.Query("select 1 from sqlite_master where type='table' and name=?", {table},
+                    [&](const SqlStatement&) { have = true; });
+}
+
+} // namespace
+
+bool TJournal::ReadOrders(const std::string& name, std::vector<OrderRecord>& orders) {
+    sError.clear();
+    orders.clear();
+    SqlDatabase db;
+    bool have = false;
+    if (!OpenDb(db) || !HasTable(db, "Orders", have)) return ReadFailed(db);
+    if (!have) return true;
+    if (!db.Query("select nId, sKind, sSide, nPrice, nLots, sExpiry, sSL, sTP, nTrail, "
+                  "nBreakeven, nExtreme, nGroup from \"Orders\" where sUserName=? "
+                  "order by cast(nSeq as integer)",
+                  {name}, [&](const SqlStatement& r) {
+                      OrderRecord o;
+                      o.id = TruncatedRow(r.Text(0));
+                      o.kind = r.Text(1);
+                      o.side = r.Text(2);
+                      o.price = NumberOr(r.Text(3), 0);
+                      o.lots = NumberOr(r.Text(4), 0);
+                      o.expiry = r.Text(5);
+                      o.sl = r.Text(6);
+                      o.tp = r.Text(7);
+                      o.trail = NumberOr(r.Text(8), 0);
+                      o.breakeven = NumberOr(r.Text(9), 0);
+                      o.extreme = NumberOr(r.Text(10), 0);
+                      o.group = TruncatedRow(r.Text(11));
+                      orders.push_back(std::move(o));
+                  }))
+        return ReadFailed(db);
+    return true;
+}
+
+bool TJournal::ReadOrderFills(const std::string& name, std::vector<OrderFillRecord>& fills) {
+    sError.clear();
+    fills.clear();
+    SqlDatabase db;
+    bool have = false;
+    if (!OpenDb(db) || !HasTable(db, "OrderFills", have)) return ReadFailed(db);
+    if (!have) return true;
+    // In the order of the trades (Tradelog's rowid), as the journal list shows them.
+    if (!db.Query("select f.sGuid, f.nOrderId, f.sKind, f.nLevel, f.nPrice, f.nTradePrice "
+                  "from \"OrderFills\" f join Tradelog t on t.sGuid = f.sGuid "
+                  "where f.sUserName=? order by t.rowid",
+                  {name}, [&](const SqlStatement& r) {
+                      OrderFillRecord f;
+                      f.tradeGuid = r.Text(0);
+                      f.orderId = TruncatedRow(r.Text(1));
+                      f.kind = r.Text(2);
+                      f.level = NumberOr(r.Text(3), 0);
+                      f.price = NumberOr(r.Text(4), 0);
+                      f.tradePrice = NumberOr(r.Text(5), 0);
+                      fills.push_back(std::move(f));
+                  }))
+        return ReadFailed(db);
+    return true;
+}
+
 bool TJournal::ReadSession(const std::string& name, SessionRecord& s, bool& found) {
     sError.clear();
     found = false;
@@ -313,7 +449,8 @@ bool TJournal::ReadSession(const std::string& name, SessionRecord& s, bool& foun
 }
 
 bool TJournal::RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionRecord& session,
-                           const double* equity, const TradeNote* note) {
+                           const double* equity, const TradeNote* note,
+                           const std::vector<OrderRecord>* orders, const OrderFillRecord* fill) {
     sError.clear();
     SqlDatabase db;
     long long trades = 0, points = 0;
@@ -323,6 +460,12 @@ bool TJournal::RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionR
         ok = db.Run(kInsertTrade, row.Values()) && WriteSession(db, row.sUserName, acc, session) &&
              (!note || WriteTradeNote(db, row, *note));
     }
+    if (ok && orders) ok = WriteOrders(db, row.sUserName, *orders);
+    if (ok && fill)
+        ok = db.Run("insert into \"OrderFills\" values (?,?,?,?,?,?,?)",
+                    {row.sGuid, row.sUserName, std::to_string(fill->orderId), fill->kind,
+                     ShortestDecimal(fill->level), ShortestDecimal(fill->price),
+                     ShortestDecimal(fill->tradePrice)});
     if (ok && equity)
         ok = CountIn(db, "property", points) &&
              db.Run(kInsertPoint, {std::to_string(points), Fixed2(*equity), row.sUserName,

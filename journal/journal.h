@@ -99,6 +99,34 @@ struct SessionRecord {
     double price = 0;    // the price the account was last valued at (0: none)
 };
 
+// A working order as the session record keeps it (table `Orders`, one row per order and
+// account, in the order of the list). The practice's order book makes and reads these.
+struct OrderRecord {
+    int id = 0;
+    std::string kind;   // "buy-limit", "buy-stop", "sell-limit", "sell-stop", "sl" or "tp"
+    std::string side;   // "long" or "short"
+    double price = 0;   // the level
+    double lots = 0;    // 0 for an exit: all lots of the side
+    std::string expiry; // "gtc" or "day"
+    std::string sl, tp; // exits an entry attaches: "", "5200", "+20", "2R"
+    double trail = 0, breakeven = 0, extreme = 0;
+    int group = 0;
+
+    bool operator==(const OrderRecord&) const = default;
+};
+
+// What made a trade that an order filled (table `OrderFills`, keyed by the trade row's
+// sGuid): the order, its kind, its level, the price the market met it at and the price
+// traded (with the slippage a stop pays).
+struct OrderFillRecord {
+    std::string tradeGuid;
+    int orderId = 0;
+    std::string kind;
+    double level = 0, price = 0, tradePrice = 0;
+
+    bool operator==(const OrderFillRecord&) const = default;
+};
+
 class TJournal {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -117,7 +145,8 @@ public:
     // of the journal compares it with the count it last showed to know when to read again.
     long long Writes() const { return writes_; }
 
-    // Creates "log.mt3" with its four tables when the file does not exist (or is empty).
+    // Creates "log.mt3" with its four tables when the file does not exist (or is empty), and
+    // adds the tables of the session record (Session, Orders, OrderFills) a journal lacks.
     bool EnsureDatabase();
 
     // Rows of `table` (all accounts). Only the journal's four tables can be counted.
@@ -128,7 +157,8 @@ public:
     bool AppendTrade(TradeLogRow row);
     bool InsertEquityPoint(const EquityPointRow& row);
 
-    // Deletes the account's equity points, trades and bank rows, writes its first equity
+    // Deletes the account's equity points, trades, bank rows, session row, working orders and
+    // order fills, writes its first equity
     // point with `funds` (text that is not a number gives 10000) and adds a TUser row holding
     // the starting values. One transaction: all of it happens or none.
     bool InitAccount(const std::string& name, const std::string& funds);
@@ -147,6 +177,15 @@ public:
                      const std::string& fileName);
     // Writes the account row and the session row together, in one transaction.
     bool SaveSession(const std::string& name, const TqhAcount& acc, const SessionRecord& session);
+    // The same with the working orders, which replace the account's rows of `Orders`.
+    bool SaveSession(const std::string& name, const TqhAcount& acc, const SessionRecord& session,
+                     const std::vector<OrderRecord>& orders);
+    // Replaces the account's working orders alone (an order placed, moved or cancelled).
+    bool SaveOrders(const std::string& name, const std::vector<OrderRecord>& orders);
+    // The account's working orders in list order; none from a journal without the table.
+    bool ReadOrders(const std::string& name, std::vector<OrderRecord>& orders);
+    // The account's order fills in the order of its trades.
+    bool ReadOrderFills(const std::string& name, std::vector<OrderFillRecord>& fills);
     // Reads the account's session row; `found` is false for a journal that has none (an
     // account not yet used, or one kept by an older version).
     bool ReadSession(const std::string& name, SessionRecord& session, bool& found);
@@ -155,7 +194,9 @@ public:
     // close that left the account flat, and `note` (when given) as the trade's TradeNote
     // row; all of it or none.
     bool RecordTrade(TradeLogRow row, const TqhAcount& acc, const SessionRecord& session,
-                     const double* equity, const TradeNote* note = nullptr);
+                     const double* equity, const TradeNote* note = nullptr,
+                     const std::vector<OrderRecord>* orders = nullptr,
+                     const OrderFillRecord* fill = nullptr);
     // Adds a point of `equity` after a close left the account flat, numbered by the rows of
     // the table and stamped to the millisecond.
     bool AddEquityPoint(const std::string& name, double equity);
@@ -218,6 +259,9 @@ private:
     static bool WriteTradeNote(SqlDatabase& db, const TradeLogRow& row, const TradeNote& note);
     // Deletes the notes of the account's trades (its tag list stays).
     static bool DeleteTradeNotes(SqlDatabase& db, const std::string& name);
+    // The statements replacing the account's working orders inside a transaction of `db`.
+    static bool WriteOrders(SqlDatabase& db, const std::string& name,
+                            const std::vector<OrderRecord>& orders);
 
     std::string Stamp(const char* format, bool millis) const;
     bool Fail(const std::string& text);

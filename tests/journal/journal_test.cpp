@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(JournalTest, FirstStartCreatesTablesAndAccount) {
     auto tables = Select(file(), "select name, sql from sqlite_master where type='table'");
-    ASSERT_EQ(tables.size(), 7u);
+    ASSERT_EQ(tables.size(), 9u);
     EXPECT_EQ(tables[0][0], "property");
     EXPECT_EQ(tables[1][0], "Tradelog");
     EXPECT_EQ(tables[2][0], "TUser");
@@ -17,6 +17,8 @@ TEST_F(JournalTest, FirstStartCreatesTablesAndAccount) {
     EXPECT_EQ(tables[4][0], "Session");   // where the practice stands, beside the account row
     EXPECT_EQ(tables[5][0], "TradeNote"); // reasons, tags and bar context of the trades
     EXPECT_EQ(tables[6][0], "TradeTags"); // the tags offered to each account
+    EXPECT_EQ(tables[7][0], "Orders");    // its working orders
+    EXPECT_EQ(tables[8][0], "OrderFills");
     EXPECT_EQ(tables[1][1],
               "CREATE TABLE \"Tradelog\" (\"SNo\" TEXT,\"sStockName\" TEXT,\"sStockCode\" "
               "TEXT,\"sUserName\" TEXT,\"sfrequency\" TEXT,\"sTradeDirect\" TEXT,\"sDate\" "
