@@ -41,7 +41,7 @@ struct FiveMinuteChart {
         vantor::ShowPeriodBars(chart, store, false);
         chart.EndUpdate();
         benchmark::DoNotOptimize(chart.Image().constBits());
-        return ok && chart.WindowOf(1)->prog->ErrorString().empty();
+        return ok && chart.WindowOf(1)->prog()->ErrorString().empty();
     }
 };
 

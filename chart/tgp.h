@@ -4,6 +4,11 @@
 // draws the tab strip, classifies points into regions and forwards data, formulas and
 // settings to its windows. It renders into a QImage of any size; the widget that shows
 // it and forwards mouse and keys lives in the desktop layer.
+//
+// TGP is the façade over three parts, each in its own folder with its own header: the
+// document (document/: windows, formulas, series, feeding), the view (view/: frame,
+// scale, rendering, cursor layer, board) and the input (input/: mouse, keys, command
+// menu); drawing objects and their tools are in objects/.
 
 #include <QImage>
 #include <array>
@@ -12,11 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_window.h"
-#include "chart/command_menu.h"
-#include "chart/layout.h"
-#include "chart/quote_records.h"
-#include "formula/func_str.h"
+#include "chart/document/document.h"
+#include "chart/input/input.h"
+#include "chart/view/view.h"
 #include "market/price.h"
 
 namespace vantor {
@@ -49,20 +52,20 @@ public:
     const std::string& ProgramDir() const { return programDir_; }
     std::function<bool()> HasFocus; // keyboard focus of the control (none: no focus)
 
-    // --- size and painting ---
+    // --- size and painting (view/painting.cpp) ---
     // Resizes the control; window heights follow proportionally.
     void SetSize(int width, int height);
     // Device pixels per pixel of the control: the image is rendered that much denser (and
     // carries the ratio), so a high-density screen shows crisp lines and text.
     void SetDevicePixelRatio(double r);
-    double DevicePixelRatio() const { return ratio_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    double DevicePixelRatio() const { return view_.ratio; }
+    int Width() const { return view_.width; }
+    int Height() const { return view_.height; }
     // Update lock: between BeginUpdate and EndUpdate (they nest) nothing is rendered;
     // leaving the outermost one marks the chart for one repaint.
-    void BeginUpdate() { ++updateLock_; }
+    void BeginUpdate() { ++view_.updateLock; }
     void EndUpdate();
-    bool Locked() const { return updateLock_ > 0; }
+    bool Locked() const { return view_.updateLock > 0; }
     class UpdateGuard {
     public:
         explicit UpdateGuard(TGP& chart) : chart_(chart) { chart_.BeginUpdate(); }
@@ -79,36 +82,37 @@ public:
     // The whole control, rendered now when anything changed since the last render.
     const QImage& Image();
     // The number of renders so far.
-    int RepaintCount() const { return repaintCount_; }
+    int RepaintCount() const { return view_.repaintCount; }
 
     // --- windows ---
     // The windows stay the chart's; a caller may run or read a window's program through
     // them, while their order, heights and the current one change only by the operations.
     // The K-line window (the first bar-view window, holding the base series) and the tick
     // view's price and volume windows.
-    ChartWindow* K_Main() const { return K_Main_; }
-    ChartWindow* FS_Main() const { return FS_Main_; }
-    ChartWindow* FS_VOL() const { return FS_VOL_; }
+    ChartWindow* K_Main() const { return doc_.K_Main; }
+    ChartWindow* FS_Main() const { return doc_.FS_Main; }
+    ChartWindow* FS_VOL() const { return doc_.FS_VOL; }
     // The bar-view windows in display order (the first TechWindows() shown) and their
     // heights; the tick view's heights.
-    const std::array<ChartWindow*, kMaxWindows>& GS() const { return GS_; }
-    const WindowHeights& GSH() const { return GSH_; }
-    int FSH() const { return FSH_; }
-    int VOLH() const { return VOLH_; }
+    const std::array<ChartWindow*, kMaxWindows>& GS() const { return doc_.GS; }
+    const WindowHeights& GSH() const { return view_.GSH; }
+    int FSH() const { return view_.FSH; }
+    int VOLH() const { return view_.VOLH; }
     // The index of the current bar-view window in GS().
-    int CURGS() const { return CURGS_; }
+    int CURGS() const { return doc_.CURGS; }
     // The window under the last press or move (none over the tab strip or the board).
-    ChartWindow* FCurWindow() const { return FCurWindow_; }
+    ChartWindow* FCurWindow() const { return in_.FCurWindow; }
     // The window a number names: 0..9 bar-view windows, -1 FS_Main, -2 FS_VOL.
     ChartWindow* WindowOf(int win) const;
     // The current window: in the tick view the flagged tick window, else GS[CURGS].
     ChartWindow* CurrentWindow() const;
-    int TechWindows() const { return FTechWindows_; }
+    int TechWindows() const { return doc_.FTechWindows; }
     void SetTechWindows(int value);
     bool SetCurWin(int win);
     void DelCurWin();
 
-    // --- drawing objects (win as WindowOf: 0 K_Main, 0..9 bar-view windows) ---
+    // --- drawing objects (win as WindowOf: 0 K_Main, 0..9 bar-view windows;
+    // document/windows.cpp) ---
     // They stay through reloads and period switches, anchored to their bars and values.
     void AddObject(int win, const XXLine& line);
     // Removes every object of the kind `kind`.
@@ -130,9 +134,9 @@ public:
     void delLastline();
     // Objects of every window drawn (true) or hidden.
     void HideLine(bool value);
-    TCursorType FCursorType() const { return tool_.mode; }
+    TCursorType FCursorType() const { return in_.tool.mode; }
     // A tool has its first point down: the pointer belongs to the chart until it ends.
-    bool Placing() const { return tool_.mode == ctDrawLine && tool_.line.placed > 0; }
+    bool Placing() const { return in_.tool.mode == ctDrawLine && in_.tool.line.placed > 0; }
     // The objects of the window under the last press or move (0 without one).
     int CurWindowObjectCount() const;
     // The user-drawn objects of the bar-view windows (position lines and trade marks left
@@ -149,37 +153,35 @@ public:
     // keeps the template's. None: the template's.
     std::function<bool(XXLine& tpl)> OnAddText;
 
-    // --- formulas ---
+    // --- formulas (document/windows.cpp) ---
     bool LoadWfc(ChartWindow* gs, const std::string& wfc);
     bool SetWFCZY(int win, const std::string& wfc);
     bool SetWFCString(int win, const std::string& text);
     bool SetWFCFile(int win, const std::string& fileName);
-    // The current window's program from a built-in name, a text or a file: true when it
-    // compiled and ran (the window repaints); false when it did not, the compiler's message
-    // then going to the host.
-    bool SetWFCCurZY(const std::string& wfc);
+    // The current window's program from a text or a file: true when it compiled and ran
+    // (the window repaints); false when it did not, the compiler's message then going to
+    // the host.
     bool SetWFCCurString(const std::string& text);
     bool SetWFCCurFile(const std::string& fileName);
+    // The file name the current window's formula goes by (the title and the tab strip show
+    // it when the formula has no name of its own; the editor saves to it).
+    void SetCurFileName(const std::string& name);
     bool SaveWfcFile(int win, const std::string& fileName);
     void ReStoreWfc();
 
-    // --- images ---
+    // --- images (view/painting.cpp) ---
     // The current window alone, as wide as the control (BMP file).
     bool SaveToBmp(const std::string& name);
     // The whole control without tab strip and cursor, JPEG at quality 100 whatever the
     // extension.
     bool SaveToBmpAll(const std::string& name);
-    // The control's current image as a BMP file.
-    bool BmpSaveToFile(const std::string& name);
-    // The control's current image on the clipboard.
-    bool BmpSaveToclipboard();
     // The current window's image (what SaveToBmp writes).
     QImage CurrentWindowImage();
 
-    // --- command menu, formula dialogs and exports (chart_commands.cpp) ---
+    // --- command menu, formula dialogs and exports (input/chart_commands.cpp) ---
     // Where the commands' dialogs, questions and messages go; the host must outlive the
     // chart (none: commands that need the desktop do nothing).
-    void SetCommandHost(ChartCommandHost* host) { commandHost_ = host; }
+    void SetCommandHost(ChartCommandHost* host) { in_.commandHost = host; }
     // The command menu, its check marks set for the moment (call it before showing it).
     const std::vector<MenuItem>& FITEM();
     // Runs the first item whose caption equals the trimmed `Str`, as if clicked; true
@@ -213,13 +215,15 @@ public:
     std::string FormulaText(int win) const;
     // Empties the tick view's series (FS_Main and the windows reading it).
     void ClearTicks();
-    TWeekStyle ZhouQi() const { return K_Main_->ZhouQi; }
+    TWeekStyle ZhouQi() const { return doc_.K_Main->settings_.ZhouQi; }
     int BarCount() const;
 
-    // --- regions and mouse ---
+    // --- regions and mouse (input/mouse.cpp) ---
     HitResult HitTest(int x, int y);
+    // The control's regions as the region test sees them (one layout for every test).
+    HitLayout CurrentHitLayout() const;
     // The region of the last press or move.
-    TWeiStyle FWeiStyle() const { return FWeiStyle_; }
+    TWeiStyle FWeiStyle() const { return in_.FWeiStyle; }
     // --- events the desktop's chart widget forwards ---
     // A button press at (x, y): hit test, selection of the current window, and with the
     // left button tab clicks and the start of a drag.
@@ -239,28 +243,26 @@ public:
     // click on it.
     const TabStrip& Tabs() {
         Render();
-        return tabs_;
+        return view_.tabs;
     }
     void ClickTab(int x);
     // A click on the board's tab row (分笔, 分价, 跟踪) selects the tab under x.
     void ClickBoardTab(int x);
 
-    // --- cursor, readout and navigation (tgp_cursor.cpp) ---
+    // --- cursor, readout and navigation (input/cursor_keys.cpp) ---
     // The control's hint display (the arrow keys and the cursor double click act only
     // with it) and the hint text; the main window sets both. Neither changes the image.
-    bool ShowHint() const { return ShowHint_; }
-    void SetShowHint(bool v) { ShowHint_ = v; }
-    const std::string& Hint() const { return Hint_; }
-    void SetHint(const std::string& v) { Hint_ = v; }
+    bool ShowHint() const { return view_.ShowHint; }
+    void SetShowHint(bool v) { view_.ShowHint = v; }
+    const std::string& Hint() const { return view_.Hint; }
+    void SetHint(const std::string& v) { view_.Hint = v; }
     // The cursor-information window: shown (BZ) and not yet placed (First).
-    struct HintState {
-        bool BZ = false, First = true;
-    };
-    const HintState& FHint() const { return FHint_; }
+    using HintState = vantor::HintState;
+    const HintState& FHint() const { return view_.FHint; }
     // Where the cursor lines are, in pixels of the control: -1 none; cury -2 when the
     // keyboard put the cursor on a bar.
-    int curx() const { return curx_; }
-    int cury() const { return cury_; }
+    int curx() const { return view_.curx; }
+    int cury() const { return view_.cury; }
     // What the chart asks of the window that shows its hint: show it with its top-left
     // corner at (x, y) of the control and `height` high (`place`: the first showing, move
     // it there), hide it, and set its title and text.
@@ -289,22 +291,22 @@ public:
 
     // --- properties ---
     void SetQuanStyle(TQuanStyle v);
-    TQuanStyle QuanStyle() const { return quanStyle_; }
+    TQuanStyle QuanStyle() const { return doc_.quanStyle; }
     void SetLeftBar(int v);
     void SetScale(int v);
     void SetPrevClose(double v);
     void SetHigh(bool v);
-    void SetStkName(const std::string& v) { FSTKNAME_ = v; }
-    const std::string& StkName() const { return FSTKNAME_; }
+    void SetStkName(const std::string& v) { doc_.FSTKNAME = v; }
+    const std::string& StkName() const { return doc_.FSTKNAME; }
     void SetStkLabel(const std::string& v) {
-        FSTKLABEL_ = v;
+        doc_.FSTKLABEL = v;
         ReDraw();
     }
-    void SetWeek(const std::string& v) { FWEEK_ = v; }
+    void SetWeek(const std::string& v) { doc_.FWEEK = v; }
     void SetShowFs(bool v);
-    bool ShowFs() const { return FShowFs_; }
+    bool ShowFs() const { return view_.FShowFs; }
     void SetShowCursor(bool v);
-    bool ShowCursor() const { return FS_Main_->Cursor; }
+    bool ShowCursor() const { return doc_.FS_Main->settings_.Cursor; }
     void SetShowTab(bool v);
     void SetShowBottom(bool v);
     void SetShowTop(bool v);
@@ -320,30 +322,16 @@ public:
     void SetKStyle(TKStyple v);
     void SetBoardWidth(int v);
     void SetFsAll(bool v);
-    void SetPR10(bool v);
+    void SetFsFull(bool v);
     void SetFsRow(int v);
     void SetFsCol(int v);
     void SetColor(TColor v);
     void SetFont(const FontSpec& f);
 
-    // --- bars of a period handed over from a store (feeding.cpp) ---
-    // Where handed-over bars come from: the store, its data file, the period and the first
-    // bar taken (its index in the store's cache and its label). Bars handed over again from
-    // the same place differ from the ones the chart holds at most from its last bar on:
-    // a replay step changes the newest bar or appends one, a step back rebuilds it.
-    struct BarSource {
-        const void* store = nullptr;
-        std::string file;
-        TWeekStyle period = wsNone;
-        int first = -1;
-        double firstDate = 0, firstTime = 0;
-        bool operator==(const BarSource&) const = default;
-    };
-    // The eight base series of `count` bars, from bar `from` on (count - from values each).
-    struct BarColumns {
-        int count = 0, from = 0;
-        std::vector<double> date, time, open, high, low, close, amount, vol;
-    };
+    // --- bars of a period handed over from a store (document/feeding.cpp) ---
+    // Where handed-over bars come from, and the bars (document/document.h).
+    using BarSource = vantor::BarSource;
+    using BarColumns = vantor::BarColumns;
     // The first bar that may differ when `count` bars from `source` are handed over: the
     // last bar the chart holds when they come from where its bars came from, else 0.
     int FirstChangedBar(const BarSource& source, int count) const;
@@ -352,11 +340,10 @@ public:
     // `bars.from` on. Then the visible windows rerun once and the chart is marked.
     void ShowBars(const BarSource& source, TWeekStyle period, const BarColumns& bars);
 
-    // --- feeding (feeding.cpp) ---
+    // --- feeding (document/feeding.cpp) ---
     void ClearData();
     void AddALL(const std::string& name, const double* f1, int len, bool repaint);
     void AddONE(const std::string& name, double f1, bool append, bool repaint);
-    void Fs_AddALL(const std::string& name, const double* f1, int len, bool repaint);
     void Fs_AddONE(const std::string& name, double f1, bool append, bool repaint);
     void AddCandle(double ndate, double nTime, double open, double high, double low, double close,
                    double amount, double vol, double adv, double dec);
@@ -367,114 +354,76 @@ public:
     void AddTick(double nTime, double vol, double amount, double close);
     void SetZhouQi(TWeekStyle v);
     void SetFsCount(int v);
-    int fsCount() const { return FfsCount_; }
+    int fsCount() const { return doc_.FfsCount; }
     void SetFenBi(const TTDX_DEALInfo* dest, int count);
     void SetStockInfo(const TStockinfoRecord& v);
     void SetDynainfo(const TTDX_PKBASE& v);
-    void SetIndex(const TTDX_PKBASE& v);
     void SetFinance(const TStockZu& v);
     void SetQuan(const std::vector<TStockQuan>& v);
 
     // --- state (read as the rest of the program knows it; written by the operations) ---
     // The visible bars: FLeftBar, FScale and their values at the last paint.
-    const VisibleRange& range() const { return range_; }
-    int FLeftBar() const { return range_.leftBar; }
-    int FScale() const { return range_.scale; }
+    const VisibleRange& range() const { return view_.range; }
+    int FLeftBar() const { return view_.range.leftBar; }
+    int FScale() const { return view_.range.scale; }
     // The tab strip's formula names, the group it lists, its height, and the formula
     // collection the names come from.
-    const std::vector<std::string>& FTabList() const { return FTabList_; }
-    int FTabType() const { return FTabType_; }
-    int FTABH() const { return FTABH_; }
-    const TFuncStr& FGsList() const { return FGsList_; }
-    bool FShowBoard() const { return FShowBoard_; }
-    bool FShowTab() const { return FShowTab_; }
-    bool FShowTop() const { return FShowTop_; }
-    bool FShowBottom() const { return FShowBottom_; }
-    bool FShowLeft() const { return FShowLeft_; }
-    bool FShowRight() const { return FShowRight_; }
-    bool FShowCurWindow() const { return FShowCurWindow_; }
-    bool FShowHighLow() const { return FShowHighLow_; }
-    bool FShowBar3d() const { return FShowBar3d_; }
-    bool FShowMenu() const { return FShowMenu_; }
+    const std::vector<std::string>& FTabList() const { return view_.FTabList; }
+    int FTabType() const { return view_.FTabType; }
+    int FTABH() const { return view_.FTABH; }
+    const TFuncStr& FGsList() const { return doc_.FGsList; }
+    bool FShowBoard() const { return view_.FShowBoard; }
+    bool FShowTab() const { return view_.FShowTab; }
+    bool FShowTop() const { return view_.FShowTop; }
+    bool FShowBottom() const { return view_.FShowBottom; }
+    bool FShowLeft() const { return view_.FShowLeft; }
+    bool FShowRight() const { return view_.FShowRight; }
+    bool FShowCurWindow() const { return view_.FShowCurWindow; }
+    bool FShowHighLow() const { return view_.FShowHighLow; }
+    bool FShowBar3d() const { return view_.FShowBar3d; }
+    bool FShowMenu() const { return view_.FShowMenu; }
     // The board's width, the height of its quote part, its panel (0 分笔, 1 分价, 2 跟踪)
     // and the width of its tab row, and its font.
-    int FBoardWidth() const { return FBoardWidth_; }
-    int FJHeight() const { return FJHeight_; }
-    int FInfoType() const { return FInfoType_; }
-    int FInfoWidth() const { return FInfoWidth_; }
-    const FontSpec& FBoardFont() const { return FBoardFont_; }
-    TColor FLineColor() const { return FLineColor_; }
-    TColor FFillColor() const { return FFillColor_; }
-    TColor FColor() const { return FColor_; }
-    BackStyle FFillStyle() const { return FFillStyle_; }
-    TKStyple FKstyle() const { return FKstyle_; }
-    const FontSpec& FFont() const { return FFont_; }
-    const std::string& FSTKNAME() const { return FSTKNAME_; }
-    const std::string& FSTKLABEL() const { return FSTKLABEL_; }
-    const std::string& FWEEK() const { return FWEEK_; }
-    const std::string& FMT() const { return FMT_; }
-    bool FZiXuan() const { return FZiXuan_; }
+    int FBoardWidth() const { return view_.FBoardWidth; }
+    int FJHeight() const { return view_.FJHeight; }
+    int FInfoType() const { return view_.FInfoType; }
+    int FInfoWidth() const { return view_.FInfoWidth; }
+    const FontSpec& FBoardFont() const { return view_.FBoardFont; }
+    TColor FLineColor() const { return view_.FLineColor; }
+    TColor FFillColor() const { return view_.FFillColor; }
+    TColor FColor() const { return view_.FColor; }
+    BackStyle FFillStyle() const { return view_.FFillStyle; }
+    TKStyple FKstyle() const { return view_.FKstyle; }
+    const FontSpec& FFont() const { return view_.FFont; }
+    const std::string& FSTKNAME() const { return doc_.FSTKNAME; }
+    const std::string& FSTKLABEL() const { return doc_.FSTKLABEL; }
+    const std::string& FWEEK() const { return doc_.FWEEK; }
+    const std::string& FMT() const { return doc_.FMT; }
+    bool FZiXuan() const { return doc_.FZiXuan; }
     // The instrument records handed over by the feeding operations.
-    const std::vector<TTDX_DEALInfo>& Fenbi() const { return Fenbi_; }
-    const TStockinfoRecord& StockInfo() const { return StockInfo_; }
-    const TDYNAINFO& DYNAINFO() const { return DYNAINFO_; }
-    const TFINANCE& FINANCE() const { return FINANCE_; }
-    const TIndex& Index() const { return Index_; }
-    const std::vector<TStockQuan>& Quan() const { return Quan_; }
+    const std::vector<TTDX_DEALInfo>& Fenbi() const { return doc_.Fenbi; }
+    const TStockinfoRecord& StockInfo() const { return doc_.StockInfo; }
+    const TDYNAINFO& DYNAINFO() const { return doc_.DYNAINFO; }
+    const TFINANCE& FINANCE() const { return doc_.FINANCE; }
+    const std::vector<TStockQuan>& Quan() const { return doc_.Quan; }
 
 private:
-    // The state behind the getters above, named as the rest of the program knows it.
-    ChartWindow* K_Main_ = nullptr;
-    ChartWindow* FS_Main_ = nullptr;
-    ChartWindow* FS_VOL_ = nullptr;
-    std::array<ChartWindow*, kMaxWindows> GS_{};
-    WindowHeights GSH_{};
-    int FTechWindows_ = 3;
-    int CURGS_ = 0;
-    int FSH_ = 0, VOLH_ = 0;
-    ChartWindow* FCurWindow_ = nullptr;
-    ChartWindow* FlastWindow_ = nullptr; // the window of the last press
-    TWeiStyle FWeiStyle_ = TWeiStyle::wsNone;
-    QPoint MPress_{-1, -1}; // the last left press
-    bool ShowHint_ = false;
-    std::string Hint_;
-    HintState FHint_;
-    bool FShowFs_ = false;
-    QImage FCache_;
-    int OLDWD_ = 0, OLDHD_ = 0;
-    VisibleRange range_; // FLeftBar, FScale and their values at the last paint
-    int curx_ = -1, cury_ = -1;
-    std::vector<std::string> FTabList_;
-    int FTabType_ = 0;
-    int FTABH_ = kTabHeight;
-    TFuncStr FGsList_;
-    bool FShowBoard_ = true, FShowTab_ = true, FShowTop_ = true, FShowBottom_ = true,
-         FShowLeft_ = true, FShowRight_ = true, FShowCurWindow_ = true, FShowHighLow_ = true,
-         FShowBar3d_ = true, FShowMenu_ = true;
-    int FBoardWidth_ = 200, FJHeight_ = 0;
-    int FInfoType_ = 0, FInfoWidth_ = 0; // the board's panel (0 分笔, 1 分价, 2 跟踪), tab width
-    FontSpec FBoardFont_{"宋体", 14, kWhite, false};
-    TColor FLineColor_ = kMaroon, FFillColor_ = kBlue, FColor_ = kBlack;
-    BackStyle FFillStyle_ = wNone;
-    TKStyple FKstyle_ = ksBar;
-    FontSpec FFont_{"Arial", 15, kYellow, false};
-    std::string FSTKNAME_, FSTKLABEL_ = "000001", FWEEK_, FMT_ = "%7.2f";
-    bool FZiXuan_ = false;
-    int FfsCount_ = 0;
-    std::vector<TTDX_DEALInfo> Fenbi_;
-    bool FenBZ_ = false;
-    TStockinfoRecord StockInfo_;
-    TDYNAINFO DYNAINFO_{};
-    TFINANCE FINANCE_{};
-    TIndex Index_;
-    std::vector<TStockQuan> Quan_;
-
     std::unique_ptr<WindowProgram> NewProgram(WindowProgram* parent);
     std::unique_ptr<ChartWindow> MakeWindow(WindowProgram* parent);
     void RunWindow(ChartWindow* w);
     // After new bars: the visible bar-view windows rerun and the chart is marked; the view
     // jumps to the last bars when `toEnd` is set or nothing was shown yet.
     void RerunBarView(bool toEnd);
+    // One bar's base series, fed in this order: date, time, high, low, open, close, amount,
+    // advance, decline, vol (the last one reruns the bar view). Appended as a new bar or
+    // replacing the last one; `withOpen` false leaves the last bar's open as it is.
+    struct Candle {
+        double date, time, open, high, low, close, amount, vol, adv, dec;
+    };
+    void FeedCandle(const Candle& c, bool append, bool withOpen = true);
+    // One tick of the tick view's series: time, close, amount, vol (the last one reruns the
+    // tick view), appended or replacing the last one.
+    void FeedTick(double nTime, double close, double amount, double vol, bool append);
     void Error(ChartWindow* w);
     void ApplyDefaultDivision();
     int AvailHeight() const;
@@ -485,7 +434,7 @@ private:
     void PaintBarView(int W);
     void PaintTickView(int W);
     void PaintTabStrip(int W);
-    // The information board right of x = W (info_board.cpp); a window painted small into
+    // The information board right of x = W (view/info_board.cpp); a window painted small into
     // `img` for its 跟踪 panel.
     void PaintBoard(int W);
     int BoardTabWidth();
@@ -508,16 +457,15 @@ private:
     void ObjectsChanged() {
         if (OnObjectsChanged) OnObjectsChanged();
     }
-    bool objectsBeyond_ = false; // an anchor lies past the newest bar: placed again as bars come
     bool ToolKey(int qtKey, bool ctrl);
     // The height of a window as the chart divides its area (0 for one not shown).
     int WindowHeight(const ChartWindow* w) const;
     // Hands the window's period, tick slots, names and adjustment events to its program.
     void PushContext(ChartWindow& w);
-    // Shows the hint window where the chart places it (tgp_cursor.cpp).
+    // Shows the hint window where the chart places it (input/cursor_keys.cpp).
     void ShowCursorHint(bool moveMouse);
     void ArrowKey(bool left);
-    // The cursor layer (cursor_layer.cpp). In the bar view the windows are painted without
+    // The cursor layer (view/cursor_layer.cpp). In the bar view the windows are painted without
     // their cursor lines and kept in FBase; a cursor move then restores what the last
     // cursor covered, repaints only the title rows whose readouts changed and draws the new
     // cursor lines, instead of repainting every window.
@@ -528,13 +476,12 @@ private:
     void DrawCursorLayer(int W, bool repaintTitles);
     // Copies the painting into FBase when it still stands for the base.
     void TakeBase();
-    QImage FBase;
-    bool baseInCache_ = false; // FCache_ holds the base, FBase is out of date
-    std::vector<QRect> cursorDamage_;
-    std::array<int, kMaxWindows> readoutKey_{};
-    bool cursorDirty_ = false;
 
-    // The command menu's actions (chart_commands.cpp).
+    // The command menu's actions (input/chart_commands.cpp).
+    void ChooseColor(bool chart); // the chart's colour (true) or the fill colour
+    // The K-line window's style alone (the menu's 普通K线 and 美国线).
+    void SetMainKStyle(TKStyple v);
+    void ToggleHighQuality(ChartWindow& w);
     void RestoreDefault();
     void LoadRawData();
     void LoadFormulaFile();
@@ -542,27 +489,13 @@ private:
     void SaveImage(bool whole);
 
     ProgramFactory factory_;
-    std::vector<MenuItem> items_; // FITEM: built at construction
-    ChartCommandHost* commandHost_ = nullptr;
-    std::vector<std::unique_ptr<ChartWindow>> owned_; // all twelve windows
-    int width_ = 0, height_ = 10;
-    TQuanStyle quanStyle_ = qsNone;
-    TabStrip tabs_;
     const Host* host_ = nullptr;
     std::string programDir_ = ".";
-    double ratio_ = 1;
-    BarSource fed_; // where the bars held came from (no store: fed by other means)
-    int fedCount_ = 0;
-    int updateLock_ = 0;
-    struct ToolState {
-        TCursorType mode = ctNone;
-        LinePreview line;              // the template and its pixel slots
-        ChartWindow* window = nullptr; // where the object is placed or the objects moved
-        int oldx = 0, oldy = 0;        // the last press
-        int lastx = -1, lasty = -1;    // the last move
-    } tool_;
-    bool dirty_ = true;
-    int repaintCount_ = 0;
+    // The three parts of the chart's state (document/document.h, view/view.h,
+    // input/input.h).
+    ChartDocument doc_;
+    ChartView view_;
+    ChartInput in_;
 };
 
 // Hands the store's cache of the chart's period to the chart: the newest bars (at most

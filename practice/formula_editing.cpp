@@ -10,12 +10,12 @@ namespace vantor {
 
 bool EditWindowFormula(TGP& chart, FormulaHost& host, const std::string& programDir) {
     ChartWindow* w = chart.CurrentWindow();
-    if (!w || !w->prog) return false;
+    if (!w || !w->prog()) return false;
     FormulaEdit edit;
-    edit.text = UpperAscii(w->prog->ProgText());
-    edit.caption = " - " + w->FFileName;
+    edit.text = UpperAscii(w->prog()->ProgText());
+    edit.caption = " - " + w->Settings().FFileName;
     if (!host.EditFormula(edit)) return true;
-    const std::string file = w->FFileName.empty() ? "temp.zb" : w->FFileName;
+    const std::string file = w->Settings().FFileName.empty() ? "temp.zb" : w->Settings().FFileName;
     std::filesystem::path path(file);
     if (path.is_relative()) path = std::filesystem::path(programDir) / path;
     std::string error;
@@ -24,8 +24,7 @@ bool EditWindowFormula(TGP& chart, FormulaHost& host, const std::string& program
         return false;
     }
     chart.SetWFCCurFile(path.string());
-    w->FFileName = file;
-    chart.ReDraw();
+    chart.SetCurFileName(file);
     return true;
 }
 

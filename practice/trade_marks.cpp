@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "account/numbers.h"
-#include "chart/trade_markers.h"
+#include "chart/objects/trade_markers.h"
 #include "market/period_stamp.h"
 #include "practice/practice.h"
 

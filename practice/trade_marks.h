@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/xx_line.h"
+#include "chart/document/xx_line.h"
 #include "market/stock.h"
 
 namespace vantor {

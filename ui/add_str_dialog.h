@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "chart/canvas.h"
+#include "chart/view/canvas.h"
 
 class QPlainTextEdit;
 class QPushButton;

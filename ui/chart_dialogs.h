@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/command_menu.h"
-#include "chart/param_adjust.h"
+#include "chart/document/param_adjust.h"
+#include "chart/input/command_menu.h"
 
 class QLabel;
 class QPlainTextEdit;

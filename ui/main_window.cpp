@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "chart/navigation.h"
+#include "chart/input/navigation.h"
 #include "market/data_files.h"
 #include "practice/settings.h"
 #include "ui/chart_dialogs.h"

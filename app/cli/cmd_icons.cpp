@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "chart/icons.h"
+#include "chart/view/icons.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 

@@ -105,7 +105,7 @@ int CmdRender(int argc, char** argv) {
         const bool ok = f.builtin.empty() ? chart.SetWFCString(f.window, f.text)
                                           : chart.SetWFCZY(f.window, f.builtin);
         if (!ok) {
-            const std::string& why = chart.WindowOf(f.window)->prog->ErrorString();
+            const std::string& why = chart.WindowOf(f.window)->prog()->ErrorString();
             return Failure("公式错误 (窗口 " + std::to_string(f.window) +
                            "): " + (why.empty() ? errors : why));
         }
@@ -118,7 +118,7 @@ int CmdRender(int argc, char** argv) {
     // A formula that compiled may still fail on the bars (a function it does not have).
     const QImage& image = chart.Image();
     for (const auto& f : formulas) {
-        const std::string& why = chart.WindowOf(f.window)->prog->ErrorString();
+        const std::string& why = chart.WindowOf(f.window)->prog()->ErrorString();
         if (!why.empty())
             return Failure("公式错误 (窗口 " + std::to_string(f.window) + "): " + why);
     }

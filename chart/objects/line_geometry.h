@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/xx_line.h"
+#include "chart/document/xx_line.h"
 
 namespace vantor {
 

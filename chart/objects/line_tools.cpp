@@ -27,9 +27,9 @@ QPoint ObjectPlot::Clamp(QPoint p) const {
 
 int TGP::WindowHeight(const ChartWindow* w) const {
     if (!w) return 0;
-    if (FShowFs_) return w == FS_Main_ ? FSH_ : w == FS_VOL_ ? VOLH_ : 0;
-    for (int i = 0; i < FTechWindows_; ++i)
-        if (GS_[static_cast<size_t>(i)] == w) return GSH_[static_cast<size_t>(i)];
+    if (view_.FShowFs) return w == doc_.FS_Main ? view_.FSH : w == doc_.FS_VOL ? view_.VOLH : 0;
+    for (int i = 0; i < doc_.FTechWindows; ++i)
+        if (doc_.GS[static_cast<size_t>(i)] == w) return view_.GSH[static_cast<size_t>(i)];
     return 0;
 }
 
@@ -43,51 +43,51 @@ void TGP::StartTool(int kind, const std::string& hint) {
     t.FLineWidth = 1;
     t.FLineType = psSolid;
     t.FFontSize = 8;
-    tool_.line = {t, {}, 0};
-    tool_.mode = ctDrawLine;
+    in_.tool.line = {t, {}, 0};
+    in_.tool.mode = ctDrawLine;
     ReDraw();
 }
 
 void TGP::EndTool() {
-    if (tool_.window) tool_.window->preview = nullptr;
-    tool_.line.placed = 0;
-    if (tool_.mode == ctDrawLine) tool_.mode = ctNone;
+    if (in_.tool.window) in_.tool.window->preview_ = nullptr;
+    in_.tool.line.placed = 0;
+    if (in_.tool.mode == ctDrawLine) in_.tool.mode = ctNone;
     ReDraw();
 }
 
 void TGP::ClearLine() {
-    ForAll([](ChartWindow& w) { w.FLine.clear(); });
+    ForAll([](ChartWindow& w) { w.lines_.clear(); });
     ReDraw();
     ObjectsChanged();
 }
 
 void TGP::delLastline() {
-    if (!FlastWindow_ || FlastWindow_->FLine.empty()) return;
-    FlastWindow_->FLine.pop_back();
+    if (!in_.FlastWindow || in_.FlastWindow->lines_.empty()) return;
+    in_.FlastWindow->lines_.pop_back();
     ReDraw();
     ObjectsChanged();
 }
 
 void TGP::HideLine(bool value) {
-    ForAll([value](ChartWindow& w) { w.FShowLine = value; });
+    ForAll([value](ChartWindow& w) { w.showLine_ = value; });
     ReDraw();
 }
 
 std::array<std::vector<XXLine>, kMaxWindows> TGP::UserObjects() const {
     std::array<std::vector<XXLine>, kMaxWindows> out;
-    for (size_t i = 0; i < GS_.size(); ++i)
-        for (const XXLine& o : GS_[i]->FLine)
+    for (size_t i = 0; i < doc_.GS.size(); ++i)
+        for (const XXLine& o : doc_.GS[i]->lines_)
             if (IsUserObject(o)) out[i].push_back(o);
     return out;
 }
 
 void TGP::SetUserObjects(const std::array<std::vector<XXLine>, kMaxWindows>& objects) {
     EndTool();
-    for (size_t i = 0; i < GS_.size(); ++i) {
-        std::erase_if(GS_[i]->FLine, [](const XXLine& o) { return IsUserObject(o); });
+    for (size_t i = 0; i < doc_.GS.size(); ++i) {
+        std::erase_if(doc_.GS[i]->lines_, [](const XXLine& o) { return IsUserObject(o); });
         for (XXLine o : objects[i]) {
             if (o.FWhen[0] == 0) PinObject(o); // an older file names bars, not moments
-            GS_[i]->FLine.push_back(o);
+            doc_.GS[i]->lines_.push_back(o);
         }
     }
     PlaceObjects();
@@ -95,81 +95,82 @@ void TGP::SetUserObjects(const std::array<std::vector<XXLine>, kMaxWindows>& obj
 }
 
 int TGP::CurWindowObjectCount() const {
-    return FCurWindow_ ? static_cast<int>(FCurWindow_->FLine.size()) : 0;
+    return in_.FCurWindow ? static_cast<int>(in_.FCurWindow->lines_.size()) : 0;
 }
 
 bool TGP::ToolPress(int x, int y) {
-    ChartWindow* w = FCurWindow_;
+    ChartWindow* w = in_.FCurWindow;
     // A window takes objects only where it was painted with a plot: never a window of no
     // height or one of the view not shown.
-    const bool usable = w && w->ShowFs == FShowFs_ && WindowHeight(w) > 0 && w->objectPlot.valid;
-    if (tool_.mode == ctDrawLine) {
-        if (tool_.line.placed == 0 && usable) {
-            tool_.window = w;
-            tool_.line.points.fill(w->objectPlot.Clamp({x, y}));
-            tool_.line.placed = 1;
-            w->preview = &tool_.line;
+    const bool usable =
+        w && w->settings_.ShowFs == view_.FShowFs && WindowHeight(w) > 0 && w->plot_.valid;
+    if (in_.tool.mode == ctDrawLine) {
+        if (in_.tool.line.placed == 0 && usable) {
+            in_.tool.window = w;
+            in_.tool.line.points.fill(w->plot_.Clamp({x, y}));
+            in_.tool.line.placed = 1;
+            w->preview_ = &in_.tool.line;
             ReDraw();
         }
         return true; // the tool owns the press, whatever lies under it
     }
     if (!usable) return false;
-    tool_.oldx = x;
-    tool_.oldy = y;
-    tool_.window = w;
+    in_.tool.oldx = x;
+    in_.tool.oldy = y;
+    in_.tool.window = w;
     const bool hadSelection =
-        std::any_of(w->FLine.begin(), w->FLine.end(), [](const XXLine& o) { return o.Bedit; });
-    const Grab grab = SelectAt(w->FLine, x, y);
-    tool_.mode = grab == Grab::Body ? ctPan : grab == Grab::Square ? ctEdit : ctNone;
+        std::any_of(w->lines_.begin(), w->lines_.end(), [](const XXLine& o) { return o.Bedit; });
+    const Grab grab = SelectAt(w->lines_, x, y);
+    in_.tool.mode = grab == Grab::Body ? ctPan : grab == Grab::Square ? ctEdit : ctNone;
     if (hadSelection || grab != Grab::None) ReDraw();
     return false;
 }
 
 bool TGP::ToolMove(int x, int y, bool buttonDown) {
-    tool_.lastx = x;
-    tool_.lasty = y;
-    ChartWindow* w = tool_.window;
-    if (tool_.mode == ctDrawLine) {
-        if (tool_.line.placed == 0 || !w) return false;
-        tool_.line.points[static_cast<size_t>(std::min(tool_.line.placed, 2))] =
-            w->objectPlot.Clamp({x, y});
+    in_.tool.lastx = x;
+    in_.tool.lasty = y;
+    ChartWindow* w = in_.tool.window;
+    if (in_.tool.mode == ctDrawLine) {
+        if (in_.tool.line.placed == 0 || !w) return false;
+        in_.tool.line.points[static_cast<size_t>(std::min(in_.tool.line.placed, 2))] =
+            w->plot_.Clamp({x, y});
         ReDraw();
         return true;
     }
-    if ((tool_.mode != ctPan && tool_.mode != ctEdit) || !buttonDown || !w) return false;
-    const ObjectPlot& pl = w->objectPlot;
-    MoveSelected(w->FLine, tool_.mode == ctPan ? Grab::Body : Grab::Square, x - tool_.oldx,
-                 tool_.oldy - y, pl.scale, FScale(), pl.maxValue - pl.minValue, pl.B - pl.T);
+    if ((in_.tool.mode != ctPan && in_.tool.mode != ctEdit) || !buttonDown || !w) return false;
+    const ObjectPlot& pl = w->plot_;
+    MoveSelected(w->lines_, in_.tool.mode == ctPan ? Grab::Body : Grab::Square, x - in_.tool.oldx,
+                 in_.tool.oldy - y, pl.scale, FScale(), pl.maxValue - pl.minValue, pl.B - pl.T);
     ReDraw();
     return true;
 }
 
 bool TGP::ToolRelease(int x, int y) {
-    ChartWindow* w = tool_.window;
-    if (tool_.mode == ctPan || tool_.mode == ctEdit) {
+    ChartWindow* w = in_.tool.window;
+    if (in_.tool.mode == ctPan || in_.tool.mode == ctEdit) {
         bool moved = false;
         if (w)
-            for (XXLine& o : w->FLine) {
+            for (XXLine& o : w->lines_) {
                 moved = moved || o.FXX != o.oldfxx || o.FYY != o.oldfyy;
                 o.oldfxx = o.FXX;
                 o.oldfyy = o.FYY;
                 if (IsUserObject(o)) PinObject(o);
             }
-        tool_.mode = ctNone;
+        in_.tool.mode = ctNone;
         if (moved) ObjectsChanged();
         return true;
     }
-    if (tool_.mode != ctDrawLine || tool_.line.placed == 0 || !w) return false;
-    LinePreview& pv = tool_.line;
-    const ObjectPlot& pl = w->objectPlot;
+    if (in_.tool.mode != ctDrawLine || in_.tool.line.placed == 0 || !w) return false;
+    LinePreview& pv = in_.tool.line;
+    const ObjectPlot& pl = w->plot_;
     for (int k = pv.placed; k < 3; ++k) pv.points[static_cast<size_t>(k)] = pl.Clamp({x, y});
     if (++pv.placed < pv.tpl.FPointCount) {
         ReDraw();
         return true;
     }
     // The last point: the tool ends and the object joins the window.
-    tool_.mode = ctNone;
-    w->preview = nullptr;
+    in_.tool.mode = ctNone;
+    w->preview_ = nullptr;
     XXLine o = pv.tpl;
     pv.placed = 0;
     if (o.FType == kText && OnAddText) {
@@ -189,21 +190,21 @@ bool TGP::ToolRelease(int x, int y) {
     o.Bedit = false;
     o.nCtrPt = -1;
     PinObject(o);
-    w->FLine.push_back(o);
+    w->lines_.push_back(o);
     ReDraw();
     ObjectsChanged();
     return true;
 }
 
 bool TGP::ToolKey(int qtKey, bool ctrl) {
-    if (qtKey == Qt::Key_Escape && tool_.mode == ctDrawLine) {
+    if (qtKey == Qt::Key_Escape && in_.tool.mode == ctDrawLine) {
         EndTool();
         return true;
     }
-    ChartWindow* w = FCurWindow_ ? FCurWindow_ : CurrentWindow();
+    ChartWindow* w = in_.FCurWindow ? in_.FCurWindow : CurrentWindow();
     if (!w) return false;
     if (qtKey == Qt::Key_Delete) {
-        const auto n = std::erase_if(w->FLine, [](const XXLine& o) { return o.Bedit; });
+        const auto n = std::erase_if(w->lines_, [](const XXLine& o) { return o.Bedit; });
         if (n > 0) {
             ReDraw();
             ObjectsChanged();
@@ -211,7 +212,7 @@ bool TGP::ToolKey(int qtKey, bool ctrl) {
         return n > 0;
     }
     if (ctrl && qtKey == Qt::Key_A) {
-        for (XXLine& o : w->FLine) o.Bedit = true;
+        for (XXLine& o : w->lines_) o.Bedit = true;
         ReDraw();
         return true;
     }
@@ -220,11 +221,11 @@ bool TGP::ToolKey(int qtKey, bool ctrl) {
 
 void TGP::MouseUp(int x, int y) {
     if (x == -1 && y == -1) {
-        x = tool_.lastx;
-        y = tool_.lasty;
+        x = in_.tool.lastx;
+        y = in_.tool.lasty;
     }
     ToolRelease(x, y);
-    MPress_ = {-1, -1};
+    in_.MPress = {-1, -1};
 }
 
 } // namespace vantor

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 
+#include "chart/document/window_program.h"
 #include "chart/objects/object_file.h"
 #include "chart/tgp.h"
-#include "chart/window_program.h"
 
 namespace vantor {
 
@@ -31,14 +31,16 @@ bool BarTimes(WindowProgram& prog, SeriesView& date, SeriesView& time) {
 
 long long TGP::BarMoment(int bar) const {
     SeriesView date, time;
-    if (!BarTimes(*K_Main_->prog, date, time) || bar < 0 || bar >= std::min(date.len, time.len))
+    if (!BarTimes(*doc_.K_Main->prog(), date, time) || bar < 0 ||
+        bar >= std::min(date.len, time.len))
         return 0;
     return MomentOf(date.at(bar), time.at(bar));
 }
 
 void TGP::PinObject(XXLine& o) const {
     SeriesView date, time;
-    if (!BarTimes(*K_Main_->prog, date, time)) return; // nothing shown: the object keeps its bars
+    if (!BarTimes(*doc_.K_Main->prog(), date, time))
+        return; // nothing shown: the object keeps its bars
     const int n = std::min(date.len, time.len);
     std::array<long long, 3> when{};
     for (size_t k = 0; k < 3; ++k) {
@@ -52,7 +54,7 @@ void TGP::PinObject(XXLine& o) const {
 
 int TGP::BarOfMoment(long long when, int past, bool& beyond) const {
     SeriesView date, time;
-    const int n = BarTimes(*K_Main_->prog, date, time) ? std::min(date.len, time.len) : 0;
+    const int n = BarTimes(*doc_.K_Main->prog(), date, time) ? std::min(date.len, time.len) : 0;
     const TWeekStyle period = ZhouQi();
     const double key =
         BucketEnd(period, static_cast<double>(when % 10000), static_cast<double>(when / 10000));
@@ -74,16 +76,17 @@ int TGP::BarOfMoment(long long when, int past, bool& beyond) const {
 }
 
 void TGP::PlaceObjects() {
-    objectsBeyond_ = false;
-    for (ChartWindow* w : GS_)
-        for (XXLine& o : w->FLine) {
+    doc_.objectsBeyond = false;
+    for (ChartWindow* w : doc_.GS)
+        for (XXLine& o : w->lines_) {
             if (!IsUserObject(o)) continue;
             if (o.FWhen[0] == 0) { // set while no bars were shown: pinned to the bars now
                 PinObject(o);
                 continue;
             }
             for (size_t k = 0; k < 3; ++k)
-                if (o.FWhen[k] != 0) o.FXX[k] = BarOfMoment(o.FWhen[k], o.FPast[k], objectsBeyond_);
+                if (o.FWhen[k] != 0)
+                    o.FXX[k] = BarOfMoment(o.FWhen[k], o.FPast[k], doc_.objectsBeyond);
             o.oldfxx = o.FXX;
         }
 }

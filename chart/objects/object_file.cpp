@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "chart/objects/line_geometry.h"
-#include "chart/trade_markers.h"
+#include "chart/objects/trade_markers.h"
 
 namespace vantor {
 

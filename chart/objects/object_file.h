@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/layout.h"
-#include "chart/xx_line.h"
+#include "chart/document/xx_line.h"
+#include "chart/view/layout.h"
 
 namespace vantor {
 

@@ -5,8 +5,8 @@
 
 #include <QPainter>
 
-#include "chart/canvas.h"
-#include "chart/paint_context.h"
+#include "chart/view/canvas.h"
+#include "chart/view/paint_context.h"
 
 namespace vantor {
 

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <array>
 
-#include "chart/canvas.h"
 #include "chart/objects/line_geometry.h"
 #include "chart/objects/object_state.h"
+#include "chart/view/canvas.h"
 
 namespace vantor {
 

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <array>
 
-#include "chart/xx_line.h"
+#include "chart/document/xx_line.h"
 
 namespace vantor {
 

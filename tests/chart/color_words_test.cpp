@@ -2,8 +2,8 @@
 
 #include <QImage>
 
-#include "chart/canvas.h"
-#include "chart/color_words.h"
+#include "chart/view/canvas.h"
+#include "chart/view/color_words.h"
 
 namespace vantor {
 namespace {

@@ -274,22 +274,25 @@ TEST_F(CommandTest, SettingsCommandsChangeTheChart) {
         {"显示指标栏", [&] { return chart.FShowTab(); }, [&] { return !chart.FShowTab(); }},
         {"显示信息板", [&] { return !chart.FShowBoard(); }, [&] { return chart.FShowBoard(); }},
         {"显示信息板", [&] { return chart.FShowBoard(); }, [&] { return !chart.FShowBoard(); }},
-        {"分时全高", [&] { return chart.FS_Main()->FsAll; },
-         [&] { return !chart.FS_Main()->FsAll; }},
-        {"分时全宽", [&] { return !chart.FS_Main()->FsFull; },
-         [&] { return chart.FS_Main()->FsFull; }},
-        {"显示上边", [&] { return chart.K_Main()->ShowTop; },
-         [&] { return !chart.K_Main()->ShowTop; }},
+        {"分时全高", [&] { return chart.FS_Main()->Settings().FsAll; },
+         [&] { return !chart.FS_Main()->Settings().FsAll; }},
+        {"分时全宽", [&] { return !chart.FS_Main()->Settings().FsFull; },
+         [&] { return chart.FS_Main()->Settings().FsFull; }},
+        {"显示上边", [&] { return chart.K_Main()->Settings().ShowTop; },
+         [&] { return !chart.K_Main()->Settings().ShowTop; }},
         {"显示下边", [&] { return chart.FShowBottom(); }, [&] { return !chart.FShowBottom(); }},
-        {"显示右边", [&] { return !chart.GS()[1]->ShowRight; },
-         [&] { return chart.GS()[1]->ShowRight; }},
-        {"显示左边", [&] { return chart.GS()[1]->ShowLeft; },
-         [&] { return !chart.GS()[1]->ShowLeft; }},
+        {"显示右边", [&] { return !chart.GS()[1]->Settings().ShowRight; },
+         [&] { return chart.GS()[1]->Settings().ShowRight; }},
+        {"显示左边", [&] { return chart.GS()[1]->Settings().ShowLeft; },
+         [&] { return !chart.GS()[1]->Settings().ShowLeft; }},
         {"立体图", [&] { return !chart.FShowBar3d(); }, [&] { return chart.FShowBar3d(); }},
-        {"美国线", [&] { return chart.K_Main()->KStype == ksBar; },
-         [&] { return chart.K_Main()->KStype == ksAmericia && chart.GS()[1]->KStype == ksBar; }},
-        {"普通K线", [&] { return chart.K_Main()->KStype == ksAmericia; },
-         [&] { return chart.K_Main()->KStype == ksBar; }},
+        {"美国线", [&] { return chart.K_Main()->Settings().KStype == ksBar; },
+         [&] {
+             return chart.K_Main()->Settings().KStype == ksAmericia &&
+                    chart.GS()[1]->Settings().KStype == ksBar;
+         }},
+        {"普通K线", [&] { return chart.K_Main()->Settings().KStype == ksAmericia; },
+         [&] { return chart.K_Main()->Settings().KStype == ksBar; }},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.before()) << c.caption;
@@ -315,8 +318,8 @@ TEST_F(CommandTest, CheckMarksFollowTheChartWhenTheMenuOpens) {
     chart.CallMenu("高清图像");
     chart.CallMenu("立体图");
     chart.CallMenu("美国线");
-    EXPECT_TRUE(chart.GS()[1]->HighQuality);
-    EXPECT_FALSE(chart.K_Main()->HighQuality);
+    EXPECT_TRUE(chart.GS()[1]->Settings().HighQuality);
+    EXPECT_FALSE(chart.K_Main()->Settings().HighQuality);
     EXPECT_TRUE(checked("高清图像"));
     EXPECT_TRUE(checked("立体图"));
     EXPECT_FALSE(checked("普通K线"));
@@ -367,7 +370,7 @@ TEST_F(CommandTest, RestoreDefaultFollowsTheRegionOfTheLastPress) {
     chart.MouseDown(300, chart.FSH() + chart.VOLH() / 2, true);
     ASSERT_EQ(chart.FCurWindow(), chart.FS_VOL());
     chart.CallMenu("恢复默认指标");
-    EXPECT_EQ(chart.FS_VOL()->FFileName, "FSVOL.Wfc");
+    EXPECT_EQ(chart.FS_VOL()->Settings().FFileName, "FSVOL.Wfc");
 
     chart.CallMenu("切换分时图");
     chart.Image();
@@ -488,7 +491,7 @@ TEST_F(CommandTest, LoadFormulaFileIntoTheCurrentWindow) {
     EXPECT_EQ(host.fileRequests.at(0).title, "加载指标公式");
     EXPECT_EQ(host.fileRequests.at(0).pattern, "*.WFC");
     EXPECT_EQ(UpperAscii(chart.GS()[1]->TechName()), "MINE");
-    EXPECT_EQ(chart.GS()[1]->prog->GetLast("x"), 2 * chart.GetLast("close"));
+    EXPECT_EQ(chart.GS()[1]->prog()->GetLast("x"), 2 * chart.GetLast("close"));
 }
 
 TEST(Notes, NoteLinesAreStarLinesAndEditedOnesReplaceThem) {

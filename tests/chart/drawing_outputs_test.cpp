@@ -7,7 +7,7 @@
 #include <QDir>
 #include <filesystem>
 
-#include "chart/icons.h"
+#include "chart/view/icons.h"
 #include "pixels.h"
 #include "temp_dir.h"
 #include "test_window.h"
@@ -216,7 +216,7 @@ TEST_F(DrawingTest, PicturesFromTheProgramFolderWhateverTheirCase) {
     QImage pic = MakeImage(6, 6, kRed);
     ASSERT_TRUE(pic.save(QString::fromStdString(home.file("Signals/UP.BMP")), "BMP"));
     ASSERT_TRUE(pic.save(QString::fromStdString(home.file("Ground.bmp")), "BMP"));
-    t.w.ProgramDir = home.path();
+    t.s.ProgramDir = home.path();
     t.Series("at4", {0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
     QImage img = Paint({"drawbmp=at4,15,'up'::"});
     const auto m = t.Map();

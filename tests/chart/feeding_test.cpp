@@ -55,7 +55,7 @@ TEST_F(FeedTest, SmartCandleMergesWithinTheFiveMinuteBucket) {
     chart.SMartAddCandle(20240102, 936, 11, 11.5, 10.8, 11.2, 50, 2, 0, 0);
     ASSERT_EQ(chart.BarCount(), 2);
     SeriesView high, low, time, open, vol;
-    auto& p = *chart.K_Main()->prog;
+    auto& p = *chart.K_Main()->prog();
     ASSERT_TRUE(p.Series("high", high) && p.Series("low", low) && p.Series("time", time) &&
                 p.Series("open", open) && p.Series("vol", vol));
     EXPECT_EQ(high.at(0), 12);
@@ -78,17 +78,17 @@ TEST_F(FeedTest, CandlesTicksAndTheirCorrection) {
     EXPECT_EQ(chart.GetLast("advance"), 3);
     EXPECT_EQ(chart.FS_GetLast("close"), 13.5);
     EXPECT_EQ(chart.FS_GetLast("time"), 0);
-    EXPECT_EQ(chart.FS_Main()->prog->DataLen(), 2);
+    EXPECT_EQ(chart.FS_Main()->prog()->DataLen(), 2);
 }
 
 TEST_F(FeedTest, PeriodTickSlotsAndTickLists) {
     chart.SetZhouQi(wsWeek);
     EXPECT_EQ(chart.FWEEK(), "周线");
-    for (ChartWindow* w : chart.GS()) EXPECT_EQ(w->ZhouQi, wsWeek);
-    EXPECT_EQ(chart.FS_VOL()->ZhouQi, wsWeek);
+    for (ChartWindow* w : chart.GS()) EXPECT_EQ(w->Settings().ZhouQi, wsWeek);
+    EXPECT_EQ(chart.FS_VOL()->Settings().ZhouQi, wsWeek);
     chart.SetFsCount(50);
     EXPECT_EQ(chart.fsCount(), 100);
-    EXPECT_EQ(chart.FS_VOL()->FfsCount, 100);
+    EXPECT_EQ(chart.FS_VOL()->Settings().FfsCount, 100);
     std::vector<TTDX_DEALInfo> a(2500), b(300);
     a[0].time = 1;
     b[0].time = 2;
@@ -137,12 +137,12 @@ TEST_F(FeedTest, PriceAdjustmentHoldsAfterAReload) {
     load();
     chart.SetQuanStyle(qsBefore);
     SeriesView close;
-    ASSERT_TRUE(chart.K_Main()->prog->Series("close", close));
+    ASSERT_TRUE(chart.K_Main()->prog()->Series("close", close));
     EXPECT_DOUBLE_EQ(close.at(0), 5.0);
     EXPECT_DOUBLE_EQ(close.last(), 10.0);
     chart.ClearData();
     load();
-    ASSERT_TRUE(chart.K_Main()->prog->Series("close", close));
+    ASSERT_TRUE(chart.K_Main()->prog()->Series("close", close));
     EXPECT_DOUBLE_EQ(close.at(0), 5.0);
     EXPECT_DOUBLE_EQ(close.last(), 10.0);
 }
@@ -192,7 +192,7 @@ TEST(MultiPeriod, PeriodsAndCellsOfTheGrid) {
     zb.write("TECHNAME:=MYVOL;\r\nV1:VOL;\r\n");
     zb.close();
     TfrmDzq dzq({}, 3, dir.path().toStdString());
-    EXPECT_NE(dzq.charts[0]->GS()[1]->prog->ProgText().find("MYVOL"), std::string::npos);
+    EXPECT_NE(dzq.charts[0]->GS()[1]->prog()->ProgText().find("MYVOL"), std::string::npos);
     dzq.AssignPeriods(false);
     EXPECT_EQ(dzq.charts[6]->FWEEK(), "分笔线");
     dzq.RePosition(737, 415);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/raw_program.h"
-#include "chart/window_frame.h"
+#include "chart/document/raw_program.h"
+#include "chart/view/window_frame.h"
 
 namespace vantor {
 namespace {
@@ -19,12 +19,17 @@ constexpr FontMeasure kFont{16, 8};
 
 struct FrameFixture {
     ChartWindow w;
+    WindowSettings s; // handed to the window before each frame
     RawProgram* raw;
 
     FrameFixture() {
         auto p = std::make_unique<RawProgram>();
         raw = p.get();
-        w.prog = std::move(p);
+        w = ChartWindow(std::move(p));
+    }
+    ChartWindow& win() {
+        w.SetSettings(s);
+        return w;
     }
     void Series(const std::string& name, const std::vector<double>& v) {
         raw->AddAll(name, v.data(), static_cast<int>(v.size()));
@@ -43,7 +48,7 @@ struct FrameFixture {
         Series("low", l);
     }
     WindowFrame Frame(int W, int H, int left, double scale, int curX = -1, int curY = -1) {
-        return ComputeFrame(w, *raw, {W, H, left, scale, curX, curY, 0, 0, kFont});
+        return ComputeFrame(win(), *raw, {W, H, left, scale, curX, curY, 0, 0, kFont});
     }
 };
 
@@ -69,7 +74,7 @@ TEST(WindowFrame, BarViewRangeAndCursorFollowTheVisibleBars) {
     };
     for (const auto& c : cases) {
         FrameFixture t;
-        t.w.Main = true;
+        t.s.Main = true;
         t.TenBars();
         WindowFrame f = t.Frame(300, 200, c.left, c.scale, c.curX, c.curY);
         SCOPED_TRACE("left=" + std::to_string(c.left) + " scale=" + std::to_string(c.scale) +
@@ -86,11 +91,11 @@ TEST(WindowFrame, BarViewRangeAndCursorFollowTheVisibleBars) {
 
 TEST(WindowFrame, GeometryPlotAreaAndKLineRecord) {
     FrameFixture t;
-    t.w.Main = true;
-    t.w.ShowRight = true;
+    t.s.Main = true;
+    t.s.ShowRight = true;
     t.TenBars();
     t.raw->Records() = {"syline=close::colorred"};
-    WindowFrame f = ComputeFrame(t.w, *t.raw, {300, 200, 0, 10, -1, -1, 0, 150, kFont});
+    WindowFrame f = ComputeFrame(t.win(), *t.raw, {300, 200, 0, 10, -1, -1, 0, 150, kFont});
     EXPECT_EQ(f.g.T, 24);
     EXPECT_EQ(f.g.B, 9);
     EXPECT_EQ(f.g.X2, 250);
@@ -109,7 +114,7 @@ TEST(WindowFrame, GeometryPlotAreaAndKLineRecord) {
     EXPECT_EQ(t.raw->Records().size(), 1u);
     // Without open the window draws close dots instead.
     FrameFixture d;
-    d.w.Main = true;
+    d.s.Main = true;
     d.Series("close", {1, 2, 3});
     WindowFrame g = d.Frame(300, 200, 0, 10);
     EXPECT_TRUE(g.kLines);
@@ -153,11 +158,11 @@ TEST(WindowFrame, ValueRangeOfRecordsConstantsAndTheTickView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FrameFixture t;
-        t.w.Main = c.tickView; // a bar-view main window would add its prices
-        t.w.ShowFs = c.tickView;
-        t.w.FfsCount = 240;
-        t.w.FPercent10 = c.percent10;
-        t.w.Prevclose = c.prevClose;
+        t.s.Main = c.tickView; // a bar-view main window would add its prices
+        t.s.ShowFs = c.tickView;
+        t.s.FfsCount = 240;
+        t.s.FPercent10 = c.percent10;
+        t.s.Prevclose = c.prevClose;
         // A bar without a value and a non-finite one are left out.
         t.Series("ser", {2, kInvalidValue, 12, 1.0 / 0.0});
         t.Series("w", {40, 30, 20, 10});

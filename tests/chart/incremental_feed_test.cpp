@@ -5,15 +5,15 @@
 
 #include <cstring>
 
+#include "chart/document/tgs_program.h"
 #include "chart/tgp.h"
-#include "chart/tgs_program.h"
 #include "market/stock.h"
 
 namespace vantor {
 namespace {
 
 TGS& Gs(ChartWindow* w) {
-    return static_cast<TgsProgram&>(*w->prog).gs();
+    return static_cast<TgsProgram&>(*w->prog()).gs();
 }
 
 bool SameBits(const Tbian& a, const Tbian& b) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/info_board.h"
 #include "chart/tgp.h"
+#include "chart/view/info_board.h"
 #include "pixels.h"
 #include "quote_snapshot.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chart/layout.h"
+#include "chart/view/layout.h"
 
 namespace vantor {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "chart/color_words.h"
+#include "chart/view/color_words.h"
 #include "pixels.h"
 #include "window_fixture.h"
 
@@ -51,7 +51,7 @@ TEST(Legibility, ReadoutsWithDecimalsDoNotRunIntoTheNext) {
     constexpr int kClearColumns = 5;
     for (const Case& c : cases) {
         PixelWindow t;
-        t.w.Main = false;
+        t.s.Main = false;
         t.W = c.width;
         t.Series("close", std::vector<double>(10, 26));
         t.Series("dif", std::vector<double>(10, c.first));
@@ -89,7 +89,7 @@ TEST(Legibility, EveryColourWordReadsOnBothThemes) {
         // Painted: a readout and a line in each colour, the window name and the scale.
         PixelWindow t;
         t.bg = bg;
-        t.w.Main = false;
+        t.s.Main = false;
         t.W = 1600;
         t.H = 300;
         t.Series("close", std::vector<double>(10, 26));
@@ -110,7 +110,7 @@ TEST(Legibility, EveryColourWordReadsOnBothThemes) {
             for (int x = 0; x < img.width(); ++x) {
                 const TColor c = FromQRgb(img.pixel(x, y));
                 // The frame and grid recede on black by design; on white they are lines.
-                if (c == bg || (bg == kBlack && c == t.w.LineColor)) continue;
+                if (c == bg || (bg == kBlack && c == t.s.LineColor)) continue;
                 const double need = y < top ? kTextContrast : bg == kWhite ? kLineContrast : 1;
                 if (ContrastRatio(c, bg) < need) ++weak[c];
             }
@@ -121,7 +121,7 @@ TEST(Legibility, EveryColourWordReadsOnBothThemes) {
 
 TEST(Legibility, ScaleLabelsEndLeftOfTheFrameLine) {
     PixelWindow t;
-    t.w.Main = false;
+    t.s.Main = false;
     t.Series("close", {10.125, 12.5, 11.25, 13.875});
     t.Series("ma", {10.125, 12.5, 11.25, 13.875});
     t.raw->Records() = {"syline=ma::colorgreen"};
@@ -145,7 +145,7 @@ TEST(Legibility, LabelsThatDoNotFitAreLeftOut) {
     for (const auto& c : cases) {
         PixelWindow t;
         t.H = c.height;
-        t.w.Main = c.main;
+        t.s.Main = c.main;
         std::vector<double> v = {1, c.top / 2, c.top * 0.75, c.top}; // lows from 0
         t.Highs(v);
         t.Series("ma", v);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/navigation.h"
-#include "chart/raw_program.h"
+#include "chart/document/raw_program.h"
+#include "chart/input/navigation.h"
 
 namespace vantor {
 namespace {

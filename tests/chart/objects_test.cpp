@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/raw_program.h"
+#include "chart/document/raw_program.h"
 #include "chart/tgp.h"
 #include "chart_bars.h"
 #include "pixels.h"

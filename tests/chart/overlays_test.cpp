@@ -8,11 +8,11 @@
 #include <cmath>
 #include <memory>
 
-#include "chart/date_axis.h"
-#include "chart/navigation.h"
-#include "chart/raw_program.h"
+#include "chart/document/raw_program.h"
+#include "chart/input/navigation.h"
 #include "chart/tgp.h"
-#include "chart/window_frame.h"
+#include "chart/view/date_axis.h"
+#include "chart/view/window_frame.h"
 #include "pixels.h"
 #include "window_fixture.h"
 
@@ -37,7 +37,7 @@ std::vector<double> Slope(int n, int peak, double top) {
 
 TEST(HighLowMarks, FirstBarPeakStaysInsideAndATopPeakMovesRightOnAConnector) {
     PixelWindow t;
-    t.w.FHighLow = true;
+    t.s.FHighLow = true;
     // Bar 0 is a local peak (20) below the window's top; bar 30 the top (25).
     std::vector<double> h = Slope(40, 0, 20);
     for (int k = 25; k < 40; ++k) h[static_cast<size_t>(k)] = 25 - 0.3 * std::abs(k - 30);
@@ -66,7 +66,7 @@ TEST(HighLowMarks, MarkWindowIsTenBarsUpToTwoHundredVisibleThenOneTwentieth) {
     };
     for (const auto& c : cases) {
         PixelWindow t;
-        t.w.FHighLow = true;
+        t.s.FHighLow = true;
         t.W = c.width;
         const int p1 = c.bars / 2, p2 = p1 + c.gap;
         std::vector<double> h = Slope(c.bars, p1, 10);
@@ -83,9 +83,9 @@ class CursorBoxTest : public ::testing::Test {
 protected:
     PixelWindow t;
     void SetUp() override {
-        t.w.ShowBottom = true;
-        t.w.Cursor = true;
-        t.w.ZhouQi = wsDay;
+        t.s.ShowBottom = true;
+        t.s.Cursor = true;
+        t.s.ZhouQi = wsDay;
         std::vector<double> d;
         for (int k = 0; k < 24; ++k) d.push_back(20240101 + k); // as many as fit
         t.Series("date", d);
@@ -125,8 +125,8 @@ TEST_F(CursorBoxTest, DateBoxIsPulledInsideTheRightEdgeAndRightOfTheScale) {
 
 TEST(DateAxis, DailyBarsShowTheYearAndEachNewMonth) {
     PixelWindow t;
-    t.w.ShowBottom = true;
-    t.w.ZhouQi = wsDay;
+    t.s.ShowBottom = true;
+    t.s.ZhouQi = wsDay;
     t.Series("date", {20151228, 20151229, 20151230, 20151231, 20160104, 20160105});
     t.Highs({10, 11, 12, 11, 10, 11});
     QImage img = t.Paint(15);
@@ -267,13 +267,13 @@ TEST_F(ChartCursorTest, ArrowsShowTheCursorAndItsReadoutAndMoveItBarByBar) {
     EXPECT_EQ(warps, 1); // the pointer leaves the chart so the mouse does not take over
     EXPECT_EQ(shownAt, QPoint(30, chart.GSH()[0] * 2 / 3));
     EXPECT_EQ(shownHeight, kHintHeightBars);
-    EXPECT_EQ(chart.K_Main()->FCurLeft, 498);
+    EXPECT_EQ(chart.K_Main()->FCurLeft(), 498);
     EXPECT_EQ(hintText,
-              BarReadout(*chart.K_Main()->prog, 498, wsDay, chart.K_Main()->FCurValue, {}));
+              BarReadout(*chart.K_Main()->prog(), 498, wsDay, chart.K_Main()->FCurValue(), {}));
     EXPECT_NE(hintText.find(" \u3000收盘:"), std::string::npos);
     const int renders = chart.RepaintCount();
     ASSERT_TRUE(Key(Qt::Key_Right));
-    EXPECT_EQ(chart.K_Main()->FCurLeft, 499);
+    EXPECT_EQ(chart.K_Main()->FCurLeft(), 499);
     EXPECT_EQ(chart.RepaintCount(), renders + 1);
     EXPECT_EQ(shows, 1);
     // Without hint display the arrows go to the host.
@@ -314,8 +314,8 @@ TEST_F(ChartCursorTest, EnterReportsTheCursorBarsDateAndClose) {
     EXPECT_TRUE(Key(Qt::Key_Return));
     EXPECT_EQ(calls, 1);
     SeriesView d, c;
-    ASSERT_TRUE(chart.K_Main()->prog->Series("date", d) &&
-                chart.K_Main()->prog->Series("close", c));
+    ASSERT_TRUE(chart.K_Main()->prog()->Series("date", d) &&
+                chart.K_Main()->prog()->Series("close", c));
     EXPECT_EQ(date, static_cast<int>(d.at(498)));
     EXPECT_FLOAT_EQ(price, static_cast<float>(c.at(498)));
 }

@@ -5,9 +5,9 @@
 
 #include <Qt>
 
-#include "chart/date_axis.h"
-#include "chart/raw_program.h"
+#include "chart/document/raw_program.h"
 #include "chart/tgp.h"
+#include "chart/view/date_axis.h"
 #include "chart_bars.h"
 
 namespace vantor {
@@ -45,7 +45,7 @@ TEST(Paging, PagesAreScreensOfBarsAndHomeScrollsToTheFirstBar) {
     }
     // Home also puts the keyboard cursor on bar 0.
     EXPECT_TRUE(chart.ShowCursor());
-    EXPECT_EQ(chart.K_Main()->FCurLeft, 0);
+    EXPECT_EQ(chart.K_Main()->FCurLeft(), 0);
 }
 
 TEST(DateAxis, TwoLabelsKeepAtLeastFourPixelsBetweenThem) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/param_adjust.h"
+#include "chart/document/param_adjust.h"
 #include "chart/tgp.h"
 
 namespace vantor {
@@ -54,7 +54,7 @@ TEST_F(ParamAdjustTest, TypedValueRewritesItsLineAndRerunsTheWindow) {
     ParamAdjust adj(chart, Window());
     EXPECT_EQ(adj.SetTyped(0, "30"), 30);
     EXPECT_EQ(LineOf(adj.Text(), "N:"), "N:=INPUT(1,100,20,30);");
-    EXPECT_EQ(Window().prog->GetLast("a"), (59 + 30) / 2.0); // MA of 30 consecutive numbers
+    EXPECT_EQ(Window().prog()->GetLast("a"), (59 + 30) / 2.0); // MA of 30 consecutive numbers
     EXPECT_EQ(chart.FormulaText(1), adj.Text());
 }
 
@@ -89,7 +89,7 @@ TEST_F(ParamAdjustTest, RestoreDefaultsRewritesEveryRow) {
     adj.RestoreDefaults();
     EXPECT_EQ(LineOf(adj.Text(), "N:"), "N:=INPUT(1,100,20,20);");
     EXPECT_EQ(LineOf(adj.Text(), "P:"), "P:=INPUT(1,10,2,2);");
-    EXPECT_EQ(Window().prog->GetLast("b"), 2);
+    EXPECT_EQ(Window().prog()->GetLast("b"), 2);
 }
 
 // Only the four numbers of the INPUT call change; its description, the ";" and whatever

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <algorithm>
 
-#include "chart/canvas.h"
+#include "chart/view/canvas.h"
 
 namespace vantor {
 

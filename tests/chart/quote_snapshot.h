@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "chart/quote_records.h"
+#include "chart/document/quote_records.h"
 
 namespace vantor {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "chart/chart_window.h"
-#include "chart/layout.h"
-#include "chart/paint_context.h"
-#include "chart/raw_program.h"
-#include "chart/window_frame.h"
+#include "chart/document/chart_window.h"
+#include "chart/document/raw_program.h"
+#include "chart/view/layout.h"
+#include "chart/view/paint_context.h"
+#include "chart/view/window_frame.h"
 #include "pixels.h"
 #include "test_window.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 TEST(KLines, RisingHollowRedFallingFilledCyanWithWicks) {
     TestWindow t;
-    t.w.Main = true;
+    t.s.Main = true;
     t.Bars({10, 20}, {22, 21}, {8, 10}, {20, 12});
     QImage img = t.Paint();
     // The range is 8 .. 22. Bar 0 covers x = 52 .. 59 with its wick at 56, bar 1 covers
@@ -48,13 +48,13 @@ TEST(KLines, RisingHollowRedFallingFilledCyanWithWicks) {
 
 TEST(KLines, FlatBarShowsOnePixelHollowBodyAndAmericanTicks) {
     TestWindow t;
-    t.w.Main = true;
+    t.s.Main = true;
     t.Bars({10, 15}, {20, 18}, {5, 12}, {10, 16});
     QImage img = t.Paint();
     auto m = t.Map();
     EXPECT_EQ(At(img, m.X(0), m.Y(10)), kRed);
     EXPECT_EQ(At(img, m.X(0) + 2, m.Y(10)), kRed); // top edge of the 1-pixel body
-    t.w.KStype = ksAmericia;
+    t.s.KStype = ksAmericia;
     img = t.Paint();
     m = t.Map();
     EXPECT_EQ(At(img, m.X(1) + 1, m.Y(16)), kRed); // close tick to the left
@@ -104,7 +104,7 @@ TEST_F(OutputTest, NodrawDrawsNothingButItsReadout) {
     EXPECT_EQ(Count(img, 56, t.Top(), t.W, t.H, kRed), 0);
     EXPECT_GT(Count(img, 56, 0, t.W, t.Top(), kRed), 0); // "MA:15.000" in the title line
     // Without the title line there is no readout either.
-    t.w.ShowTop = false;
+    t.s.ShowTop = false;
     img = t.Paint();
     EXPECT_EQ(Count(img, 56, 0, t.W, t.H, kRed), 0);
 }
@@ -153,14 +153,14 @@ TEST_F(OutputTest, SeriesShorterThanCloseAndBarZeroStylesReadNothingOutside) {
     EXPECT_GT(drawn(img), 0);
     // A bar pitch wider than the plot leaves no visible bar: the last-close marker and the
     // readouts read bar -1, which is outside every series.
-    t.w.Main = true;
+    t.s.Main = true;
     img = t.Paint(0, 1000);
     EXPECT_EQ(t.frame.leftBar, 0);
     EXPECT_EQ(drawn(img), 0);
     // A first bar past the data: nothing visible, nothing read.
     EXPECT_EQ(drawn(t.Paint(500, 10)), 0);
-    t.w.KBar3d = true;
-    t.w.High = true;
+    t.s.KBar3d = true;
+    t.s.High = true;
     EXPECT_GT(drawn(t.Paint(0, 12)), 0);
     EXPECT_EQ(drawn(t.Paint(0, 1e300)), 0);
     EXPECT_EQ(drawn(t.Paint(0, -5)), 0);
@@ -219,7 +219,7 @@ TEST_F(OutputTest, VolstickWithoutOpenReportsAndDrawsNothing) {
 
 TEST(WindowPainting, TooSmallOrEmptyWindowsDrawOnlyTheFrame) {
     TestWindow t;
-    t.w.Main = true;
+    t.s.Main = true;
     t.Bars({1}, {2}, {0.5}, {1.5}); // one rising bar: red wherever it is drawn
     for (auto [w, h] : {std::pair{1, 1}, {10, 10}, {60, 30}, {2000, 3}, {300, 200}}) {
         t.W = w;
@@ -250,25 +250,25 @@ TEST(WindowPainting, TitleWithPeriodFormulaAndParameters) {
     TestWindow t;
     t.raw->SetTechName("macd");
     t.raw->SetParams({12, 26, 9});
-    EXPECT_EQ(WindowTitle(t.w), "MACD(12_26_9)");
-    t.w.StkLabel = "000001";
-    t.w.Week = "日线";
-    t.w.QuanStyle = qsBefore;
-    EXPECT_EQ(WindowTitle(t.w), "000001(日线.前复权)MACD(12_26_9)");
-    t.w.StkName = "训练";
-    t.w.Main = true; // the main window shows neither formula name nor parameters
-    EXPECT_EQ(WindowTitle(t.w), "训练(日线.前复权)");
-    t.w.Main = false;
-    t.w.ShowFs = true; // the tick view leaves out the period and the formula name
+    EXPECT_EQ(WindowTitle(t.win()), "MACD(12_26_9)");
+    t.s.StkLabel = "000001";
+    t.s.Week = "日线";
+    t.s.QuanStyle = qsBefore;
+    EXPECT_EQ(WindowTitle(t.win()), "000001(日线.前复权)MACD(12_26_9)");
+    t.s.StkName = "训练";
+    t.s.Main = true; // the main window shows neither formula name nor parameters
+    EXPECT_EQ(WindowTitle(t.win()), "训练(日线.前复权)");
+    t.s.Main = false;
+    t.s.ShowFs = true; // the tick view leaves out the period and the formula name
     t.raw->SetParams({});
-    EXPECT_EQ(WindowTitle(t.w), "训练");
+    EXPECT_EQ(WindowTitle(t.win()), "训练");
 }
 
 TEST(WindowPainting, FlatSeriesSpreadsTheRange) {
     TestWindow t;
     std::vector<double> c(5, 5.0);
     t.Bars(c, c, c, c);
-    t.w.Main = true;
+    t.s.Main = true;
     t.Paint();
     EXPECT_DOUBLE_EQ(t.frame.maxValue, 5.001);
     EXPECT_DOUBLE_EQ(t.frame.minValue, 4.999);
@@ -289,7 +289,7 @@ TEST(WindowPainting, NegativeScaleValuesInBlueWithoutSign) {
     TestWindow t;
     std::vector<double> c = {-20, -10, -5, -30};
     t.Bars(c, c, c, c);
-    t.w.Main = true;
+    t.s.Main = true;
     QImage img = t.Paint();
     // Blue lightened just enough to read on black.
     EXPECT_GT(Count(img, 0, 0, 50, t.H, Legible(kBlue, kBlack, kTextContrast)), 20);
@@ -299,14 +299,14 @@ TEST(WindowPainting, NegativeScaleValuesInBlueWithoutSign) {
 
 TEST(WindowPainting, LastCloseMarkerAndExRightsIcon) {
     TestWindow t;
-    t.w.Main = true;
+    t.s.Main = true;
     std::vector<double> c = {10, 11, 12, 13, 14, 15}, o = {11, 12, 13, 14, 15, 16};
     t.Bars(o, o, c, c); // falling bars, cyan: the icon is the only red at the bottom
     t.Series("date", {20200101, 20200102, 20200103, 20200106, 20200107, 20200108});
     TStockQuan q;
     q.Mode = 1;
     q.date = 20200104; // a weekend: the marker goes under the next bar
-    t.w.FQuan = {q, TStockQuan{}};
+    t.s.FQuan = {q, TStockQuan{}};
     QImage img = t.Paint();
     auto m = t.Map();
     EXPECT_GT(Count(img, 1, 0, 49, t.H, kGray), 100); // the grey box of the last close
@@ -314,7 +314,7 @@ TEST(WindowPainting, LastCloseMarkerAndExRightsIcon) {
     EXPECT_GT(Count(img, cx - 8, t.H - 16, cx + 8, t.H, kRed), 10);
     EXPECT_EQ(Count(img, m.CX(1) - 8, t.H - 16, m.CX(1) + 2, t.H, kRed), 0);
     // An event outside the series draws nothing.
-    t.w.FQuan[0].date = 20300101;
+    t.s.FQuan[0].date = 20300101;
     img = t.Paint();
     EXPECT_EQ(Count(img, 60, t.H - 16, t.W, t.H, kRed), 0);
 }

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "chart/scale.h"
+#include "chart/view/scale.h"
 
 namespace vantor {
 namespace {

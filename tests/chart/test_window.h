@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_window.h"
-#include "chart/raw_program.h"
-#include "chart/window_frame.h"
+#include "chart/document/chart_window.h"
+#include "chart/document/raw_program.h"
+#include "chart/view/window_frame.h"
 
 namespace vantor {
 
 struct TestWindow {
     ChartWindow w;
+    WindowSettings s; // handed to the window before each painting
     RawProgram* raw;
     int H = 200, W = 300;
     TColor bg = kBlack; // the chart's background (the theme)
@@ -24,13 +25,13 @@ struct TestWindow {
     TestWindow() {
         auto p = std::make_unique<RawProgram>();
         raw = p.get();
-        w.prog = std::move(p);
-        w.ShowTop = true;
-        w.ShowLeft = true;
-        w.ShowRight = false;
-        w.ShowBottom = false;
-        w.ShowFs = false;
-        w.KBar3d = false;
+        w = ChartWindow(std::move(p));
+        s.ShowTop = true;
+        s.ShowLeft = true;
+        s.ShowRight = false;
+        s.ShowBottom = false;
+        s.ShowFs = false;
+        s.KBar3d = false;
     }
     void Series(const std::string& name, const std::vector<double>& v) {
         raw->AddAll(name, v.data(), static_cast<int>(v.size()));
@@ -42,8 +43,14 @@ struct TestWindow {
         Series("low", l);
         Series("close", c);
     }
+    // The window with the settings of `s`.
+    ChartWindow& win() {
+        w.SetSettings(s);
+        return w;
+    }
     QImage Paint(int left = 0, double scale = 10, int curX = -1, int curY = -1) {
         QImage img = MakeImage(W, H, bg);
+        win();
         frame = ComputeFrame(w, *raw, RequestFor(w, W, H, left, scale, curX, curY));
         DrawLine(w, frame, img, bg);
         return img;
@@ -65,7 +72,7 @@ struct TestWindow {
         }
     };
     Plot Map() const {
-        EXPECT_TRUE(w.ShowLeft);
+        EXPECT_TRUE(s.ShowLeft);
         return {frame.plot.Top, frame.plot.Bottom - 1, frame.m.minValue, frame.m.maxValue};
     }
     int Top() const { return frame.plot.Top; }

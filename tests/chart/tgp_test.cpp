@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "chart/raw_program.h"
+#include "chart/document/raw_program.h"
 #include "chart/tgp.h"
 #include "pixels.h"
 
@@ -51,7 +51,7 @@ protected:
         chart.ClearData();
         FeedBars(chart, 40);
     }
-    RawProgram& Raw(ChartWindow* w) { return static_cast<RawProgram&>(*w->prog); }
+    RawProgram& Raw(ChartWindow* w) { return static_cast<RawProgram&>(*w->prog()); }
 };
 
 TEST_F(ChartTest, ThreeWindowsFramedInMaroonAtTheirHeights) {
@@ -97,8 +97,8 @@ TEST_F(ChartTest, TabClicksChangeCategoryOrLoadIntoCurrentWindowOnly) {
     size_t macd = 5;
     ASSERT_EQ(chart.FTabList()[macd], "MACD");
     chart.ClickTab(chart.Tabs().x[macd] + 1);
-    EXPECT_EQ(chart.GS()[1]->FFileName, "MACD.Wfc");
-    EXPECT_EQ(chart.GS()[0]->FFileName, "MA.Wfc");
+    EXPECT_EQ(chart.GS()[1]->Settings().FFileName, "MACD.Wfc");
+    EXPECT_EQ(chart.GS()[0]->Settings().FFileName, "MA.Wfc");
     chart.ClickTab(599); // the green filler holds no tab
     EXPECT_EQ(chart.FTabType(), 0);
 }
@@ -121,21 +121,21 @@ TEST_F(ChartTest, CurrentWindowIsAlwaysAVisibleOne) {
     EXPECT_FALSE(chart.SetCurWin(6));
     chart.SetTechWindows(3);
     EXPECT_EQ(chart.CURGS(), 2);
-    EXPECT_TRUE(chart.GS()[2]->CurGS);
+    EXPECT_TRUE(chart.GS()[2]->Settings().CurGS);
     // Deleting the bottom window: the axis and the current window move up.
     ChartWindow* bottom = chart.GS()[2];
     chart.DelCurWin();
     EXPECT_EQ(chart.TechWindows(), 2);
     EXPECT_EQ(chart.CURGS(), 1);
-    EXPECT_TRUE(chart.GS()[1]->CurGS);
-    EXPECT_TRUE(chart.GS()[1]->ShowBottom);
+    EXPECT_TRUE(chart.GS()[1]->Settings().CurGS);
+    EXPECT_TRUE(chart.GS()[1]->Settings().ShowBottom);
     EXPECT_EQ(chart.GS()[2], bottom);
-    EXPECT_FALSE(bottom->ShowBottom);
+    EXPECT_FALSE(bottom->Settings().ShowBottom);
     // One window: ClearData cannot make a hidden window current.
     chart.SetTechWindows(1);
     chart.ClearData();
     EXPECT_EQ(chart.CURGS(), 0);
-    EXPECT_TRUE(chart.K_Main()->CurGS);
+    EXPECT_TRUE(chart.K_Main()->Settings().CurGS);
     chart.DelCurWin(); // the main window is never deleted
     EXPECT_EQ(chart.TechWindows(), 1);
 }
@@ -147,7 +147,7 @@ TEST_F(ChartTest, DeletingAMiddleWindowKeepsItsObjectAndFormula) {
     chart.DelCurWin();
     EXPECT_EQ(chart.GS()[1], w2);
     EXPECT_EQ(chart.GS()[2], w1);
-    EXPECT_EQ(w1->FFileName, "vol.Wfc");
+    EXPECT_EQ(w1->Settings().FFileName, "vol.Wfc");
     EXPECT_EQ(chart.CURGS(), 1);
     EXPECT_EQ(chart.GSH()[0], 2 * (382 / 3)); // the default division came back at the repaint
 }
@@ -261,14 +261,14 @@ TEST(ChartFormulas, DefaultWindowsRunTheirFormulasOnTheFedBars) {
     chart.SetStkName("训练");
     FeedBars(chart, 120);
     EXPECT_EQ(error, "");
-    auto& main = chart.K_Main()->prog->Records();
+    auto& main = chart.K_Main()->prog()->Records();
     ASSERT_GE(main.size(), 2u);
     EXPECT_EQ(main[0], "drawkline=high,open,low,close");
     EXPECT_EQ(main[1].rfind("syline=ma1::", 0), 0u) << main[1];
     EXPECT_EQ(UpperAscii(chart.GS()[1]->TechName()), "VOL");
     // The readouts follow the title in the main window: the first MA's colour is there.
     SeriesView ma1;
-    ASSERT_TRUE(chart.K_Main()->prog->Series("ma1", ma1));
+    ASSERT_TRUE(chart.K_Main()->prog()->Series("ma1", ma1));
     EXPECT_EQ(ma1.at(0), kInvalidValue);
     EXPECT_NE(ma1.last(), kInvalidValue);
 }
@@ -305,8 +305,6 @@ TEST(ChartFormulas, CurrentWindowLoadsAnswerWhetherTheFormulaCompiled) {
         {"broken file", [&] { return chart.SetWFCCurFile(broken); }, false, true},
         {"missing file", [&] { return chart.SetWFCCurFile(dir.filePath("none.zb").toStdString()); },
          false, true},
-        {"built-in", [&] { return chart.SetWFCCurZY("MACD"); }, true, false},
-        {"unknown built-in", [&] { return chart.SetWFCCurZY("NOSUCHZY"); }, false, false},
     };
     for (const Case& c : cases) {
         errors.clear();

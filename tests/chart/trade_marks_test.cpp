@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/trade_markers.h"
+#include "chart/objects/trade_markers.h"
 #include "pixels.h"
 #include "window_fixture.h"
 
@@ -18,8 +18,8 @@ constexpr TColor kBuyRed = kRed, kSellGreen = kLime;
 struct MarkWindow : PixelWindow {
     MarkWindow() { Highs({30, 20, 30, 20, 30, 20, 30, 20, 30, 20}); }
     QImage Paint(const std::vector<XXLine>& marks, int curX = -1) {
-        w.FLine = marks;
-        w.Cursor = curX != -1;
+        w.SetObjects(marks);
+        s.Cursor = curX != -1;
         return PixelWindow::Paint(10, curX, curX == -1 ? -1 : 100);
     }
     // The pixels of colour c in the column of bar `bar` below its low (below) or above its

@@ -11,7 +11,7 @@
 namespace vantor {
 
 struct PixelWindow : TestWindow {
-    PixelWindow() { w.Main = true; }
+    PixelWindow() { s.Main = true; }
     // Bars with these highs, lows one below, opens and closes between.
     void Highs(const std::vector<double>& h) {
         std::vector<double> l, o, c;

@@ -3,7 +3,7 @@
 
 #include <Qt>
 
-#include "chart/trade_markers.h"
+#include "chart/objects/trade_markers.h"
 #include "practice_fixture.h"
 
 namespace vantor::test {

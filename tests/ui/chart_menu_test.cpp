@@ -86,7 +86,7 @@ TEST(ChartMenu, RightClickMenuLooksAsDrawnAndChecksTheKLineStyle) {
             red += px(x, y) == QColor(255, 0, 0);
     EXPECT_GT(red, 6);
     MenuAction(menu, "美国线")->trigger();
-    EXPECT_EQ(w->Form().Chart().K_Main()->KStype, ksAmericia);
+    EXPECT_EQ(w->Form().Chart().K_Main()->Settings().KStype, ksAmericia);
     delete w;
 }
 
@@ -101,7 +101,7 @@ TEST(ChartMenu, AdjustingMacdShortChangesItsReadoutAndNotesAreSaved) {
     ChartWindow& macd = *chart.GS()[2];
     auto lastDif = [&] {
         SeriesView v;
-        return macd.prog->Series("dif", v) ? v.last() : kInvalidValue;
+        return macd.prog()->Series("dif", v) ? v.last() : kInvalidValue;
     };
     const double dif = lastDif();
     ASSERT_NE(dif, kInvalidValue);

@@ -22,8 +22,8 @@
 #include <fstream>
 #include <functional>
 
-#include "chart/chart_window.h"
-#include "chart/color_words.h"
+#include "chart/document/chart_window.h"
+#include "chart/view/color_words.h"
 #include "library/formula_library.h"
 #include "practice/program_folder.h"
 #include "temp_dir.h"

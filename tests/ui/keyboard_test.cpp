@@ -10,10 +10,10 @@
 #include <QTest>
 #include <fstream>
 
-#include "temp_dir.h"
-#include "chart/trade_markers.h"
+#include "chart/objects/trade_markers.h"
 #include "journal/journal.h"
 #include "practice/program_folder.h"
+#include "temp_dir.h"
 #include "ui/chart_widget.h"
 #include "ui/main_window.h"
 #include "ui/trade_panel.h"
