@@ -1,11 +1,13 @@
 // The compiler: formula text into the flat compiled program, in which every call has
-// only plain arguments and every operator has become a call of BIAO.
+// only plain arguments and every operator has become a call of BIAO, and each line of it
+// into a statement the evaluator runs without reading text.
 
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 
 #include "formula/front_end.h"
+#include "formula/function_table.h"
 #include "formula/gs.h"
 #include "market/data_files.h"
 
@@ -418,16 +420,93 @@ bool TGS::loadprogram(const std::string& FileName, const std::string& FParamStr)
 
 void TGS::Install(std::vector<std::string> source, std::vector<std::string> compiled) {
     Clear();
-    pg = std::move(source);
-    pg1 = std::move(compiled);
-    Prepare();
+    program_ =
+        std::make_shared<const CompiledProgram>(std::move(source), std::move(compiled), FUNC);
+    cache_.Install(program_->size());
+}
+
+namespace {
+
+// The first ')' after `open` that is not inside a quoted string, or npos.
+size_t CallEnd(const std::string& expr, size_t open) {
+    bool quoted = false;
+    for (size_t i = open + 1; i < expr.size(); ++i) {
+        if (expr[i] == '\'')
+            quoted = !quoted;
+        else if (expr[i] == ')' && !quoted)
+            return i;
+    }
+    return std::string::npos;
+}
+
+// A call: the handler bound, the arguments split, "::" + attributes after the last.
+void ReadCall(CompiledStatement& cs, std::string func, const std::string& argText,
+              const TFunclist& funcs) {
+    cs.kind = CompiledStatement::kCall;
+    cs.handler = funcs.getfunc(func);
+    cs.drawing = IsDrawingCall(func);
+    std::vector<std::string> args = SplitArgs(argText);
+    if (args.size() > static_cast<size_t>(kMaxCallArgs)) cs.handler = nullptr; // reported when run
+    cs.args.count = static_cast<int>(std::min<size_t>(args.size(), kMaxCallArgs));
+    for (int i = 0; i < cs.args.count; ++i)
+        cs.args.item[static_cast<size_t>(i)] = std::move(args[static_cast<size_t>(i)]);
+    cs.args.item[static_cast<size_t>(cs.args.count)] = "::" + cs.attrs;
+    cs.func = std::move(func);
+}
+
+CompiledStatement ReadStatement(const std::string& line, const TFunclist& funcs) {
+    CompiledStatement cs;
+    cs.text = line;
+    StatementParts p = ReadCompiledStatement(line);
+    if (p.skip) return cs;
+    cs.name = std::move(p.name);
+    cs.output = p.output;
+    cs.expr = std::move(p.expr);
+    cs.attrs = std::move(p.attrs);
+    cs.hasColor = cs.attrs.find("color") != std::string::npos;
+    if (cs.name == "techtitle" || cs.name == "drawk" || cs.name == "techname") {
+        cs.kind = CompiledStatement::kHeader;
+        return cs;
+    }
+    size_t open = cs.expr.find('(');
+    size_t close = open == std::string::npos ? open : CallEnd(cs.expr, open);
+    if (open == std::string::npos || close == std::string::npos || open >= close) {
+        cs.kind = CompiledStatement::kPlain;
+        return cs;
+    }
+    std::string func = cs.expr.substr(0, open);
+    std::string argText = cs.expr.substr(open + 1, close - open - 1);
+    if (funcs.has(func)) {
+        ReadCall(cs, std::move(func), argText, funcs);
+    } else {
+        cs.kind = CompiledStatement::kReference;
+        cs.argText = std::move(argText);
+        cs.func = std::move(func);
+    }
+    return cs;
+}
+
+} // namespace
+
+CompiledProgram::CompiledProgram(std::vector<std::string> source, std::vector<std::string> compiled,
+                                 const TFunclist& funcs)
+    : source_(std::move(source)), lines_(std::move(compiled)) {
+    statements_.reserve(lines_.size());
+    for (const std::string& line : lines_) {
+        CompiledStatement cs = ReadStatement(line, funcs);
+        if (!cs.name.empty())
+            results_.insert(cs.name);
+        else if (cs.kind == CompiledStatement::kCall && !cs.drawing)
+            results_.insert("@tt_" + std::to_string(statements_.size()));
+        statements_.push_back(std::move(cs));
+    }
 }
 
 std::string TGS::GetProgText() const {
     std::string out;
-    for (size_t i = 0; i < pg.size(); ++i) {
+    for (size_t i = 0; i < pg().size(); ++i) {
         if (i) out += "\r\n";
-        out += pg[i];
+        out += pg()[i];
     }
     return out;
 }

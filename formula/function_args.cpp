@@ -39,7 +39,7 @@ bool AsSeries(TGS& gs, const std::string& text, int n, Operand& out) {
     Tbian* b = gs.check(text);
     if (!b) return false;
     b->Reserve(n);
-    gs.call.inputs = std::min(gs.call.inputs, gs.SeriesFrom(b));
+    gs.call().inputs = std::min(gs.call().inputs, gs.SeriesFrom(b));
     out.series = b;
     out.data = b->value.data();
     out.value = 0;
@@ -58,7 +58,7 @@ bool AsEither(TGS& gs, const std::string& text, int n, Operand& out) {
 
 double* BeginSeries(TGS& gs, const std::string& name, int n, std::initializer_list<Operand*> inputs,
                     bool fills) {
-    const CallWindow& c = gs.call;
+    const CallWindow& c = gs.call();
     const bool fromFirstBar = !c.allowed || std::min(c.from, c.inputs) <= 0;
     Tbian* result = gs.AddBian(name, n, !(fills && fromFirstBar));
     if (!result) return nullptr;
@@ -77,23 +77,23 @@ double* BeginSeries(TGS& gs, const std::string& name, int n, std::initializer_li
 }
 
 int FirstBar(TGS& gs, int n) {
-    const CallWindow& c = gs.call;
+    const CallWindow& c = gs.call();
     const int from = c.allowed ? std::max(0, std::min({c.from, c.inputs, n})) : 0;
-    gs.call.used = from;
+    gs.call().used = from;
     return from;
 }
 
 int EveryBar(TGS& gs) {
-    gs.call.used = 0;
+    gs.call().used = 0;
     return 0;
 }
 
 bool Resume(TGS& gs, int from, ResumeState& state) {
-    for (const ResumePoint& p : gs.call.saved) {
+    for (const ResumePoint& p : gs.call().saved) {
         if (p.at == from && from > 0) {
             state = p.value;
             // The points stay good until the handler replaces them.
-            if (gs.call.keep) *gs.call.keep = gs.call.saved;
+            if (gs.call().keep) *gs.call().keep = gs.call().saved;
             return true;
         }
     }
@@ -101,7 +101,7 @@ bool Resume(TGS& gs, int from, ResumeState& state) {
 }
 
 void Keep(TGS& gs, int slot, int at, const ResumeState& state) {
-    if (gs.call.keep) (*gs.call.keep)[static_cast<size_t>(slot)] = {at, state};
+    if (gs.call().keep) (*gs.call().keep)[static_cast<size_t>(slot)] = {at, state};
 }
 
 void StoreConst(TGS& gs, const std::string& name, double v) {

@@ -61,7 +61,7 @@ void Ma(TGS& gs, const Window& w, double* out) {
 // same constant window after it take the mean from there.
 void RecordMean(TGS& gs, const std::string& name, const Window& w) {
     const std::int64_t k = Bars(w.n.value);
-    const Tbian* mean = gs.namebian.find(LowerAscii(name));
+    const Tbian* mean = gs.namebian().find(LowerAscii(name));
     if (!w.x.series || w.n.IsSeries() || !IsValid(w.n.value) || k <= 0 || !mean) return;
     gs.RecordMovingMean({w.x.series, w.x.series->writes, k, mean, mean->writes});
 }

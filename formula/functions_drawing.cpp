@@ -74,7 +74,7 @@ bool DrawingCall(TGS& gs, const std::string& name, const std::string& func, cons
         if (out.data() == nullptr) return false;
         for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = cond[i] > 0 ? 1 : 0;
     }
-    gs.LineName.push_back(std::move(record));
+    gs.AddRecord(std::move(record));
     return true;
 }
 

@@ -174,16 +174,14 @@ int IntArg(const TXX& xx, int i) {
 }
 
 bool Input(TGS& gs, const std::string& name, const std::string&, const TXX& xx) {
-    for (Param& p : gs.ParamStr) {
-        if (!p.Name.empty()) continue;
-        p.Name = name;
-        p.min1 = IntArg(xx, 0);
-        p.max1 = IntArg(xx, 1);
-        p.def1 = IntArg(xx, 2);
-        if (p.val1 == 0) p.val1 = IntArg(xx, 3);
-        gs.AddConstText(name, std::to_string(p.val1));
-        return true;
-    }
+    Param* p = gs.FreeParam();
+    if (!p) return true; // every slot taken: the name stays undefined
+    p->Name = name;
+    p->min1 = IntArg(xx, 0);
+    p->max1 = IntArg(xx, 1);
+    p->def1 = IntArg(xx, 2);
+    if (p->val1 == 0) p->val1 = IntArg(xx, 3);
+    gs.AddConstText(name, std::to_string(p->val1));
     return true;
 }
 

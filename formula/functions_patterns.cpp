@@ -679,7 +679,7 @@ template <bool turn> bool Sar(TGS& gs, const std::string& name, const std::strin
         return false;
     high->Reserve(n);
     low->Reserve(n);
-    gs.call.inputs = std::min({gs.call.inputs, gs.SeriesFrom(high), gs.SeriesFrom(low)});
+    gs.call().inputs = std::min({gs.call().inputs, gs.SeriesFrom(high), gs.SeriesFrom(low)});
     auto out = fn::Output(gs, name, n, {});
     if (out.data() == nullptr) return false;
     // The state before the newest bar and after the last is kept for the next run, as MA

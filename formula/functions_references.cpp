@@ -229,7 +229,7 @@ bool RefX(TGS& gs, const std::string& name, const std::string& func, const TXX& 
 bool TotalFzNum(TGS& gs, const std::string& name, const std::string&, const TXX&) {
     const int n = fn::DataLen(gs);
     double minutes = 240;
-    const Tbian* date = gs.mainbian->find("date");
+    const Tbian* date = gs.mainbian().find("date");
     const int period = static_cast<int>(gs.ZhouQi);
     if (date && period >= 0 && period < 7) {
         int most = 0, run = 0;

@@ -16,6 +16,9 @@
 #include "formula/bian.h"
 #include "formula/bian_list.h"
 #include "formula/func_list.h"
+#include "formula/incremental_cache.h"
+#include "formula/program.h"
+#include "formula/run_state.h"
 #include "formula/stock_info.h"
 #include "market/price.h"
 
@@ -23,46 +26,15 @@ namespace vantor {
 
 enum TKStyple { ksBar, ksAmericia, ksClose };
 
-// One statement of the compiled program, read once when the program is installed so that
-// a run never parses text. Names are bound at run time.
-struct CompiledStatement {
-    enum Kind { kSkip, kHeader, kCall, kReference, kPlain };
-    Kind kind = kSkip;
-    std::string text; // the line of pg1
-    std::string name; // lower case, empty when unnamed
-    bool output = false;
-    std::string expr;  // lower case
-    std::string attrs; // attribute list without its leading comma
-    bool hasColor = false;
-    std::string func; // call: function name; reference: the reference text
-    SubFunc handler = nullptr;
-    bool drawing = false; // a drawing call: records itself, never named @TT_
-    TXX args;             // call arguments, with "::" + attributes after the last
-    std::string argText;  // reference: the argument text
-};
-
-// The running state a handler keeps for the next run: the state before bar `at`.
-using ResumeState = std::array<double, 6>;
-struct ResumePoint {
-    int at = -1;
-    ResumeState value{};
-};
-
-// What an incremental run tells the handler of a call: the handler computes only the bars
-// from fn::FirstBar on and keeps its earlier results before them.
-struct CallWindow {
-    bool allowed = false; // the statement may keep its results of the previous run
-    int from = 0;         // first bar of the run that may differ (raw bars, constants)
-    int inputs = std::numeric_limits<int>::max(); // first bar that may differ in the series read
-    int used = -1; // first bar the handler computed; -1 when it did not say (everything)
-    std::array<ResumePoint, 2> saved{};         // the points the previous run left
-    std::array<ResumePoint, 2>* keep = nullptr; // where this run's points go
-};
-
+// A window's program is three things: the compiled program (CompiledProgram, built once by
+// the compiler and never changed), the state of its runs (RunState: computed series,
+// constants, records, parameters) and what a run keeps for the next (IncrementalCache). The
+// raw series and the information blocks are handed in by the chart.
 class TGS {
 public:
     // Finds the source text of a built-in formula by name (case-insensitive).
     using FormulaSourceFn = std::function<bool(const std::string& name, std::string& text)>;
+    using MovingMeanRecord = vantor::MovingMeanRecord;
 
     // A program of its own, or one that borrows the raw series and information blocks
     // of `gs`.
@@ -81,13 +53,25 @@ public:
     bool CompileText(const std::string& Text, std::vector<std::string>& source,
                      std::vector<std::string>& compiled);
     TFunclist& Getfunc() { return FUNC; }
+    // The installed program: its source lines (comments removed), its compiled lines and
+    // its statements.
+    const std::vector<std::string>& pg() const { return program_->Source(); }
+    const std::vector<std::string>& pg1() const { return program_->Lines(); }
+    const std::vector<CompiledStatement>& Program() const { return program_->Statements(); }
 
     // --- data ---
     Tbian* AddAll(const std::string& Name, const double* f1, int len);
     Tbian* AddOne(const std::string& Name, double f1, bool append);
+    // Replaces the bars of raw series `Name` from bar `from` on by values[0 .. len - from),
+    // leaving it len bars long.
+    void ReplaceFrom(const std::string& Name, int from, const double* values, int len);
     void ClearData();
     void Clear();
     int getdatalen() const;
+    // The raw series, possibly shared with the main window.
+    const BianList& mainbian() const { return *mainbian_; }
+    // Whether the raw series are borrowed from another program (the main window's).
+    bool FComm() const { return borrowed_; }
     // The result series `Name` of len1 bars; a new one reads 0 on every bar unless `zero` is
     // false, for a writer that sets every bar.
     Tbian* AddBian(const std::string& Name, int len1, bool zero = true);
@@ -99,14 +83,31 @@ public:
     bool Run(const std::string& FParamStr);
     // Makes the next run compute every bar again, as after a change of period or
     // parameters, keeping the storage of the computed series.
-    void ForgetLastRun() { lastRun_.ok = false; }
+    void ForgetLastRun() { cache_.ForgetLastRun(); }
     double GetLast(const std::string& Name);
     float GetBianLast() const;
     bool GetBianList(std::vector<std::string>& SL) const;
     std::unique_ptr<Tbian> Get(const std::string& FUNC1, const std::string& BStr);
     std::string getlastdate();
+    // Which scales of the window are shown.
     void SetType(bool STop, bool SBottom, bool SLeft, bool SRight);
+    bool ShowTop() const { return showTop_; }
+    bool ShowBottom() const { return showBottom_; }
+    bool ShowLeft() const { return showLeft_; }
+    bool ShowRight() const { return showRight_; }
     bool SetQuanStyle(TQuanStyle Value);
+
+    // What the last run produced: computed series, output records, constants, parameters
+    // and the captions the program declared.
+    const BianList& namebian() const { return run_.namebian; }
+    const std::vector<std::string>& LineName() const { return run_.LineName; }
+    // The chart puts its K-line record in front of the program's own.
+    std::vector<std::string>& LineName() { return run_.LineName; }
+    const ConstList& ls() const { return run_.ls; }
+    const std::array<Param, 51>& ParamStr() const { return run_.ParamStr; }
+    const std::string& Ftechname() const { return run_.Ftechname; }
+    const std::string& Ftechtitle() const { return run_.Ftechtitle; }
+    int showk() const { return run_.showk; }
 
     // --- result files ---
     // Writes the raw series, the program text and Prevclose to a data file.
@@ -122,63 +123,48 @@ public:
     // The raw series of every bar as 32-bit integers of hundredths, without a header.
     bool SavetoTDX(const std::string& FileName) const;
 
+    // --- for the function handlers ---
     // Appends a constant entry name=text to `ls`, formatted by "%f".
     void AddConst(const std::string& name, double value);
     // Appends a constant entry name=text to `ls` with the text as given.
     void AddConstText(const std::string& name, const std::string& text);
+    // Appends an output record (a drawing call records itself).
+    void AddRecord(std::string record) { run_.LineName.push_back(std::move(record)); }
+    // The first parameter slot no INPUT has taken yet, or null when all are.
+    Param* FreeParam();
     // A reusable buffer of at least n doubles; slot 0..7. Handlers use it for aliased
     // inputs and intermediate series.
     double* Scratch(int slot, int n);
-    const std::vector<CompiledStatement>& Program() const { return prog_; }
     // The first bar of series b that may differ from the previous run (0 when unknown).
-    int SeriesFrom(const Tbian* b) const;
+    int SeriesFrom(const Tbian* b) const { return cache_.SeriesFrom(*mainbian_, b); }
     // The incremental window of the call being run.
-    CallWindow call;
+    CallWindow& call() { return run_.call; }
+    const CallWindow& call() const { return run_.call; }
     // The first raw bar (of any series) the last run found changed: 0 when it recomputed
     // everything, the data length when no bar had changed. A statement recomputes from the
     // first changed bar of the series it reads.
-    int RecomputedFrom() const { return rawFrom_; }
-
-    // A moving mean a statement of the run going on computed: a later statement that needs the
-    // mean of the same series over the same window takes it instead of summing the series
-    // again (the moving statistics take the one MA wrote). It holds while neither series has
-    // been written since; none is kept outside a run.
-    struct MovingMeanRecord {
-        const Tbian* x = nullptr; // the series averaged
-        std::uint64_t xWrites = 0;
-        std::int64_t window = 0;     // in bars, above 0
-        const Tbian* mean = nullptr; // the mean on every bar
-        std::uint64_t meanWrites = 0;
-    };
+    int RecomputedFrom() const { return cache_.RawFrom(); }
     void RecordMovingMean(const MovingMeanRecord& r);
     // The record of this run for the mean of x over `window` bars that still holds, or null.
     const MovingMeanRecord* FindMovingMean(const Tbian* x, std::int64_t window) const;
 
-    // --- fields ---
-    TFunclist FUNC;
-    std::shared_ptr<BianList> mainbian; // raw series, possibly shared with the main window
-    BianList namebian;                  // computed series
-    std::vector<std::string> LineName;  // output records
-    ConstList ls;                       // constants
-    std::vector<std::string> pg, pg1;
-    std::array<Param, 51> ParamStr{};
-
-    int FfsCount = 10;
+    // --- what the chart hands in ---
     std::shared_ptr<TStockinfo> FStockInfo;
     std::shared_ptr<TDYNAINFO> FDYNAINFO;
     std::shared_ptr<TFINANCE> FFINANCE;
     std::shared_ptr<TIndex> FIndex;
     std::vector<TStockQuan> FQuan;
+    int FfsCount = 10;
     std::string StkName, StkLabel, Week;
-    std::string FFileName, Ftechname, Ftechtitle;
+    std::string FFileName;
     TQuanStyle QuanStyle = qsNone;
-    bool FComm = false;
     // The window belongs to the tick view: no price adjustment there.
-    bool ShowFs = true, ShowTop = true, ShowLeft = true, ShowRight = false, ShowBottom = false;
+    bool ShowFs = true;
     double Prevclose = kInvalidValue;
     TWeekStyle ZhouQi = wsNone;
+    FormulaSourceFn formulaSource;
+    // The message of the last failure.
     std::string FErrorString;
-    int showk = -1;
 
     // Folder where the index data files are looked up (without regard to letter case).
     const std::string& ProgramDir() const { return programDir_; }
@@ -187,19 +173,27 @@ public:
     // sub-programs too.
     const Host* host() const { return host_; }
     void SetHost(const Host* h);
-    FormulaSourceFn formulaSource;
 
 private:
+    TFunclist FUNC;
+    std::shared_ptr<BianList> mainbian_; // raw series, possibly shared with the main window
+    bool borrowed_ = false;              // the raw series are another program's
+    bool showTop_ = true, showBottom_ = false, showLeft_ = true, showRight_ = false;
     std::string programDir_ = ".";
     const Host* host_ = nullptr;
+
+    std::shared_ptr<const CompiledProgram> program_;
+    RunState run_;
+    IncrementalCache cache_;
 
     friend struct CompilerState;
     bool CompileStatement(const std::string& s, int n, std::vector<std::string>& dst,
                           struct CompilerState& st);
     void Install(std::vector<std::string> source, std::vector<std::string> compiled);
-    void Prepare();
     void ForgetResults();
     bool RunStatement(const CompiledStatement& st, int index);
+    bool RunCall(const CompiledStatement& st, int index);
+    bool RunPlain(const CompiledStatement& st, int index);
     bool RunReference(const CompiledStatement& st, int index);
     Tbian* ResolveReference(const std::string& lowerName);
     TGS* SubProgram(const std::string& formula, const std::string& params);
@@ -208,10 +202,15 @@ private:
     void LoadIndexSeries();
     bool ApplyQuan(TQuanStyle Value);
     const std::string& NextDefaultColor();
+    std::vector<double> RunContext() const;
+    // A result series the previous run left that this run has not written yet: it is not
+    // there for the statements before its own, as in a run from scratch.
+    bool LeftByAnEarlierRun(const Tbian& b) const;
 
-    std::vector<CompiledStatement> prog_;
-    int colorCycle_ = 0;
-    std::uint64_t runSerial_ = 0;
+    BianList quanCopies_; // unadjusted prices while an adjustment is in force
+
+    // Formula references: the programs referred to and the series read from them, reused
+    // while the run and the raw data are the same.
     struct Cached {
         std::uint64_t serial = 0, version = 0;
         bool ok = false;
@@ -229,57 +228,6 @@ private:
     std::unordered_map<std::string, SubProgramEntry> subPrograms_;
     std::unordered_map<std::string, RefResult> refResults_;
     int refLevel_ = 0; // how deep this program sits in a chain of formula references
-    bool abortRun_ = false;
-    std::string lastParams_;
-    struct IndexStamp {
-        std::string path;
-        std::uintmax_t size = 0;
-        long long mtime = 0;
-        int n = 0;
-        std::uint64_t version = 0;
-    } indexStamp_;
-    std::unordered_map<std::string, std::uint64_t> derivedVersion_;
-    BianList quanCopies_; // unadjusted prices while an adjustment is in force
-    // Raw names this run has given results of the window's own: from the statement that
-    // defines one on, the name reads that result (and so do the renderer and the queries
-    // after the run); before it, the raw series.
-    std::unordered_set<std::string> ownRaw_;
-    std::array<std::vector<double>, 8> scratch_;
-    std::vector<MovingMeanRecord> means_; // of the run going on
-
-    // Incremental runs: a run recomputes only the bars that may differ from the previous
-    // run. What the previous run saw:
-    struct LastRun {
-        bool ok = false;
-        std::uint64_t version = 0;
-        int len = 0;
-        std::string params;
-        TWeekStyle period = wsNone;
-        std::vector<double> context;     // stock, finance and index words
-        std::vector<std::string> consts; // name=text of ls, in order
-    } lastRun_;
-    struct StatementState {
-        std::uint64_t serial = 0; // the run that last completed the statement
-        std::uint64_t writes = 0; // the write of its result series then
-        std::array<ResumePoint, 2> points{};
-    };
-    std::vector<StatementState> stmtState_;
-    bool incremental_ = false; // this run may keep results of the previous run
-    int rawFrom_ = 0;          // first raw bar that may differ in this run
-    std::vector<std::pair<const Tbian*, int>> rawFroms_; // the same for each raw series
-    size_t constsChecked_ = 0; // constants of this run compared with the previous run's
-    bool constsDiffer_ = false;
-    std::uint64_t writeCounter_ = 0;
-    // The series the statements write. While a run goes on, one of them that this run has
-    // not written yet is what the previous run left: it is not there for the statements
-    // before its own, as in a run from scratch.
-    std::unordered_set<std::string> resultNames_;
-    bool running_ = false;
-    std::uint64_t runWrites_ = 0; // writeCounter_ when the run began
-    bool LeftByAnEarlierRun(const Tbian& b) const;
-    std::vector<double> RunContext() const;
-    void CompareConsts();
-    void StampResult(const std::string& name, int from);
 };
 
 } // namespace vantor

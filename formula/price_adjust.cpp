@@ -15,11 +15,11 @@ const char* const kPrices[] = {"high", "low", "close", "open"};
 // Restores the unadjusted prices and applies the events for `Value`. Returns true when at
 // least one event applied. The program is not run here.
 bool TGS::ApplyQuan(TQuanStyle Value) {
-    if (FQuan.empty() || !mainbian->find("date")) return false;
+    if (FQuan.empty() || !mainbian_->find("date")) return false;
     for (const char* p : kPrices)
-        if (!mainbian->find(p)) return false;
+        if (!mainbian_->find(p)) return false;
     Tbian* raw[4];
-    for (int k = 0; k < 4; ++k) raw[k] = mainbian->find(kPrices[k]);
+    for (int k = 0; k < 4; ++k) raw[k] = mainbian_->find(kPrices[k]);
     if (quanCopies_.find("q_high")) {
         for (int k = 0; k < 4; ++k) {
             // Bars added since the copy was taken keep their values and the series its length.
@@ -33,10 +33,10 @@ bool TGS::ApplyQuan(TQuanStyle Value) {
             copy->SetDouble(raw[k]->value.data(), raw[k]->len);
         }
     }
-    mainbian->Changed(0);
+    mainbian_->Changed(0);
     if (Value == qsNone) return true;
 
-    const Tbian* date = mainbian->find("date");
+    const Tbian* date = mainbian_->find("date");
     const int n = date->len;
     auto position = [&](int d) { // first bar dated on or after d
         int lo = 0, hi = n;
@@ -76,16 +76,16 @@ bool TGS::ApplyQuan(TQuanStyle Value) {
 }
 
 bool TGS::SetQuanStyle(TQuanStyle Value) {
-    const bool applicable = !FQuan.empty() && mainbian->find("date") && mainbian->find("high") &&
-                            mainbian->find("low") && mainbian->find("close") &&
-                            mainbian->find("open");
+    const bool applicable = !FQuan.empty() && mainbian_->find("date") && mainbian_->find("high") &&
+                            mainbian_->find("low") && mainbian_->find("close") &&
+                            mainbian_->find("open");
     bool result = false;
     if (applicable) {
         const bool applied = ApplyQuan(Value);
         if (Value == qsNone || applied) {
             // Rerun with the parameters in force, so the window keeps its settings.
             QuanStyle = Value;
-            Run(lastParams_);
+            Run(run_.lastParams);
             result = true;
         }
     }

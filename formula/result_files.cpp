@@ -247,13 +247,13 @@ bool ParseDataFile(const std::string& bytes, DataFile& out, std::string& error) 
 } // namespace
 
 bool TGS::DataToFile(const std::string& filename1) const {
-    if (mainbian->empty()) return false;
+    if (mainbian_->empty()) return false;
     Writer w;
     w.Bytes(kMagic, sizeof kMagic);
     w.Text(GetProgText());
-    w.Number(static_cast<std::int32_t>(mainbian->size()));
-    for (size_t k = 0; k < mainbian->size(); ++k) {
-        const Tbian& b = (*mainbian)[k];
+    w.Number(static_cast<std::int32_t>(mainbian_->size()));
+    for (size_t k = 0; k < mainbian_->size(); ++k) {
+        const Tbian& b = (*mainbian_)[k];
         w.Text(b.name);
         const int n = std::max(b.len, 0);
         w.Number(static_cast<std::int32_t>(n));
@@ -288,11 +288,11 @@ bool TGS::DataFromFile(const std::string& filename1) {
     if (!file.text.empty() && !CompileText(file.text, source, compiled)) return false;
 
     ClearData();
-    if (FComm) {
+    if (borrowed_) {
         // A window that borrows its bars replaces the owner's series rather than adding to
         // them; every window sharing them sees the loaded bars.
-        mainbian->clear();
-        mainbian->Changed(0);
+        mainbian_->clear();
+        mainbian_->Changed(0);
     }
     for (const FileSeries& s : file.series)
         AddAll(s.name, s.values.data(), static_cast<int>(s.values.size()));
@@ -305,11 +305,12 @@ bool TGS::DataFromFile(const std::string& filename1) {
 
 bool TGS::SaveToFile(const std::string& FileName) const {
     std::string header = Pad("序号", 4, true) + "|";
-    for (size_t k = 0; k < mainbian->size(); ++k) header += Pad((*mainbian)[k].name, 20) + "|";
-    for (size_t k = 0; k < namebian.size(); ++k) header += Pad(namebian[k].name, 20) + "|";
+    for (size_t k = 0; k < mainbian_->size(); ++k) header += Pad((*mainbian_)[k].name, 20) + "|";
+    for (size_t k = 0; k < run_.namebian.size(); ++k)
+        header += Pad(run_.namebian[k].name, 20) + "|";
 
     std::string out;
-    for (const std::string& line : pg1) out += line + kNewLine;
+    for (const std::string& line : pg1()) out += line + kNewLine;
     out += std::string(Chars(header), '-') + kNewLine;
     out += header + kNewLine;
     const int n = getdatalen();
@@ -317,10 +318,10 @@ bool TGS::SaveToFile(const std::string& FileName) const {
         char num[32];
         std::snprintf(num, sizeof num, "%-6d|", i + 1);
         out += num;
-        for (size_t k = 0; k < mainbian->size(); ++k)
-            out += Format("%20.6f|", (*mainbian)[k].at(i));
-        for (size_t k = 0; k < namebian.size(); ++k) {
-            const double v = namebian[k].at(i);
+        for (size_t k = 0; k < mainbian_->size(); ++k)
+            out += Format("%20.6f|", (*mainbian_)[k].at(i));
+        for (size_t k = 0; k < run_.namebian.size(); ++k) {
+            const double v = run_.namebian[k].at(i);
             out += IsValid(v) ? Format("%20.6f|", v) : std::string(20, ' ') + "|";
         }
         out += kNewLine;
@@ -330,18 +331,19 @@ bool TGS::SaveToFile(const std::string& FileName) const {
 
 bool TGS::SaveToExcel(const std::string& FileName, bool ALL) const {
     std::vector<const Tbian*> vars;
-    for (size_t k = 0; k < namebian.size(); ++k)
-        if (ALL || namebian[k].name.empty() || namebian[k].name[0] != '@')
-            vars.push_back(&namebian[k]);
+    for (size_t k = 0; k < run_.namebian.size(); ++k)
+        if (ALL || run_.namebian[k].name.empty() || run_.namebian[k].name[0] != '@')
+            vars.push_back(&run_.namebian[k]);
 
     std::string out = Pad("序号", 6, true) + ",";
-    for (size_t k = 0; k < mainbian->size(); ++k) out += (*mainbian)[k].name + ",";
+    for (size_t k = 0; k < mainbian_->size(); ++k) out += (*mainbian_)[k].name + ",";
     for (const Tbian* b : vars) out += b->name + ",";
     out += kNewLine;
     const int n = getdatalen();
     for (int i = 0; i < n; ++i) {
         out += std::to_string(i + 1) + ",";
-        for (size_t k = 0; k < mainbian->size(); ++k) out += Format("%.3f,", (*mainbian)[k].at(i));
+        for (size_t k = 0; k < mainbian_->size(); ++k)
+            out += Format("%.3f,", (*mainbian_)[k].at(i));
         for (const Tbian* b : vars) {
             const double v = b->at(i);
             out += IsValid(v) ? Format("%20.3f,", v) : std::string(20, ' ') + ",";
@@ -354,10 +356,10 @@ bool TGS::SaveToExcel(const std::string& FileName, bool ALL) const {
 bool TGS::SavetoTDX(const std::string& FileName) const {
     Writer w;
     const int n = getdatalen();
-    w.data.reserve(static_cast<size_t>(n) * mainbian->size() * 4);
+    w.data.reserve(static_cast<size_t>(n) * mainbian_->size() * 4);
     for (int i = 0; i < n; ++i) {
-        for (size_t k = 0; k < mainbian->size(); ++k) {
-            w.Number(Hundredths((*mainbian)[k].at(i)));
+        for (size_t k = 0; k < mainbian_->size(); ++k) {
+            w.Number(Hundredths((*mainbian_)[k].at(i)));
         }
     }
     return SaveBytes(FileName, w.data);

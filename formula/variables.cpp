@@ -1,6 +1,7 @@
 // Variables of a formula program: the raw series handed in by the chart, the computed
 // series and constants, and the resolution of a name to one of them.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,12 +43,12 @@ std::string FormatPlain(double v) {
 
 Tbian* TGS::AddAll(const std::string& Name, const double* f1, int len) {
     const std::string name = LowerAscii(Name);
-    Tbian* b = mainbian->find(name);
+    Tbian* b = mainbian_->find(name);
     if (len >= 0) {
         if (!b && len < kMaxBars) {
-            b = mainbian->add(name, len, false); // every bar is set at once
+            b = mainbian_->add(name, len, false); // every bar is set at once
             if (len > 0) std::memcpy(b->value.data(), f1, sizeof(double) * len);
-            mainbian->Changed(0, name);
+            mainbian_->Changed(0, name);
             return b;
         }
         // The whole series stays below the capacity, whatever was held before.
@@ -56,7 +57,7 @@ Tbian* TGS::AddAll(const std::string& Name, const double* f1, int len) {
             b->Reserve(old + len);
             if (len > 0) std::memcpy(b->value.data() + old, f1, sizeof(double) * len);
             b->len = old + len;
-            mainbian->Changed(old, name);
+            mainbian_->Changed(old, name);
             return b;
         }
     }
@@ -66,8 +67,8 @@ Tbian* TGS::AddAll(const std::string& Name, const double* f1, int len) {
 
 Tbian* TGS::AddOne(const std::string& Name, double f1, bool append) {
     const std::string name = LowerAscii(Name);
-    Tbian* b = mainbian->find(name);
-    if (!b) b = mainbian->add(name, 0);
+    Tbian* b = mainbian_->find(name);
+    if (!b) b = mainbian_->add(name, 0);
     if (b->len >= kMaxBars - 1) {
         FErrorString = kOverflow;
         return b;
@@ -79,14 +80,29 @@ Tbian* TGS::AddOne(const std::string& Name, double f1, bool append) {
     } else {
         b->value[static_cast<size_t>(b->len - 1)] = f1;
     }
-    mainbian->Changed(b->len - 1, name);
+    mainbian_->Changed(b->len - 1, name);
     return b;
 }
 
+void TGS::ReplaceFrom(const std::string& Name, int from, const double* values, int len) {
+    BianList& raw = *mainbian_;
+    const std::string lower = LowerAscii(Name);
+    Tbian* b = raw.find(lower);
+    if (!b && from == 0) b = raw.add(lower, 0);
+    if (!b || from < 0 || from > b->len || len < from || len >= kMaxBars) return;
+    const int old = b->len;
+    b->Reserve(len);
+    std::copy(values, values + (len - from), b->value.begin() + from);
+    // Positions past the new end read 0 again, as in a series that never held them.
+    if (old > len) std::fill(b->value.begin() + len, b->value.begin() + old, 0.0);
+    b->len = len;
+    raw.Changed(from, lower);
+}
+
 void TGS::ClearData() {
-    if (!FComm) {
-        mainbian->clear();
-        mainbian->Changed(0);
+    if (!borrowed_) {
+        mainbian_->clear();
+        mainbian_->Changed(0);
     }
     quanCopies_.clear();
     ForgetResults();
@@ -99,32 +115,24 @@ void TGS::ClearData() {
 void TGS::Clear() {
     ForgetResults();
     subPrograms_.clear();
-    ls.clear();
+    run_.ls.clear();
     FFileName.clear();
-    pg.clear();
-    pg1.clear();
-    prog_.clear();
+    program_ = std::make_shared<const CompiledProgram>();
 }
 
 // What both ClearData and Clear forget: computed series, records and captions.
 void TGS::ForgetResults() {
-    lastRun_ = {};
-    ownRaw_.clear();
-    LineName.clear();
-    namebian.clear();
+    cache_.Forget();
+    cache_.ForgetSeries();
+    run_.ForgetResults();
     refResults_.clear();
-    derivedVersion_.clear();
-    indexStamp_ = {};
-    showk = -1;
-    Ftechname.clear();
-    Ftechtitle.clear();
     StkName.clear();
     StkLabel.clear();
     Week.clear();
 }
 
 int TGS::getdatalen() const {
-    const Tbian* c = mainbian->find("close");
+    const Tbian* c = mainbian_->find("close");
     return c ? c->len : 0;
 }
 
@@ -132,32 +140,32 @@ Tbian* TGS::AddBian(const std::string& Name, int len1, bool zero) {
     const std::string name = LowerAscii(Name);
     // A result named like a raw series becomes the window's own series of that name: the
     // bars the windows share are never written.
-    if (mainbian->find(name)) ownRaw_.insert(name);
+    if (mainbian_->find(name)) run_.ownRaw.insert(name);
     len1 = std::clamp(len1, 0, kMaxBars - 1);
-    Tbian* b = namebian.find(name);
-    if (!b) b = namebian.add(name, len1, zero);
+    Tbian* b = run_.namebian.find(name);
+    if (!b) b = run_.namebian.add(name, len1, zero);
     b->Reserve(len1);
     b->len = len1;
-    b->writes = ++writeCounter_;
-    derivedVersion_.erase(name);
+    b->writes = cache_.NextWrite();
+    cache_.DerivedWritten(name);
     return b;
 }
 
 Tbian* TGS::GetBian(const std::string& Name) {
     const std::string name = LowerAscii(Name);
-    if (Tbian* b = mainbian->find(name)) {
-        if (ownRaw_.count(name))
-            if (Tbian* own = namebian.find(name)) return own;
+    if (Tbian* b = mainbian_->find(name)) {
+        if (run_.ownRaw.count(name))
+            if (Tbian* own = run_.namebian.find(name)) return own;
         return b;
     }
     const int n = fn::DataLen(*this);
-    if (Tbian* b = namebian.find(name); b && !LeftByAnEarlierRun(*b)) {
+    if (Tbian* b = run_.namebian.find(name); b && !LeftByAnEarlierRun(*b)) {
         if (name == "drawnull" && b->len != n) b->SetValue(kInvalidValue, n);
         return b;
     }
     if (Tbian* b = quanCopies_.find(name)) return b;
     if (name == "drawnull") {
-        Tbian* b = namebian.add(name, n);
+        Tbian* b = run_.namebian.add(name, n);
         b->SetValue(kInvalidValue, n);
         return b;
     }
@@ -173,10 +181,8 @@ Tbian* TGS::TurningPointWord(const std::string& name) {
             continue;
         SubFunc zig = FUNC.getfunc("zig");
         if (!zig || !check(kSources[k])) return nullptr;
-        auto built = derivedVersion_.find(name);
-        Tbian* existing = namebian.find(name);
-        if (existing && built != derivedVersion_.end() && built->second == mainbian->version)
-            return existing;
+        Tbian* existing = run_.namebian.find(name);
+        if (existing && cache_.DerivedCurrent(name, mainbian_->version)) return existing;
         TXX xx;
         xx.count = 2;
         xx.item[0] = std::to_string(k);
@@ -186,8 +192,8 @@ Tbian* TGS::TurningPointWord(const std::string& name) {
         const bool ok = zig(*this, name, "zig", xx);
         FErrorString = error;
         if (!ok) return nullptr;
-        derivedVersion_[name] = mainbian->version;
-        return namebian.find(name);
+        cache_.DerivedBuilt(name, mainbian_->version);
+        return run_.namebian.find(name);
     }
     return nullptr;
 }
@@ -195,13 +201,11 @@ Tbian* TGS::TurningPointWord(const std::string& name) {
 Tbian* TGS::DerivedSeries(const std::string& word) {
     const bool fromDate =
         word == "datetoday" || word == "year" || word == "month" || word == "day" || word == "week";
-    const Tbian* src = mainbian->find(fromDate ? "date" : "time");
+    const Tbian* src = mainbian_->find(fromDate ? "date" : "time");
     if (!src) return nullptr;
     const int n = fn::DataLen(*this);
-    auto built = derivedVersion_.find(word);
-    Tbian* existing = namebian.find(word);
-    if (existing && built != derivedVersion_.end() && built->second == mainbian->version &&
-        existing->len == n)
+    Tbian* existing = run_.namebian.find(word);
+    if (existing && cache_.DerivedCurrent(word, mainbian_->version) && existing->len == n)
         return existing;
     Tbian* b = AddBian(word, n);
     if (!b) return nullptr;
@@ -231,7 +235,7 @@ Tbian* TGS::DerivedSeries(const std::string& word) {
                                                             : mi + h * 60 - 570);
         }
     }
-    derivedVersion_[word] = mainbian->version;
+    cache_.DerivedBuilt(word, mainbian_->version);
     return b;
 }
 
@@ -251,9 +255,8 @@ void TGS::LoadIndexSeries() {
     const auto time = std::filesystem::last_write_time(path, ec);
     if (ec) return;
     const long long mtime = time.time_since_epoch().count();
-    if (indexStamp_.path == path && indexStamp_.size == size && indexStamp_.mtime == mtime &&
-        indexStamp_.n == n && indexStamp_.version == mainbian->version)
-        return;
+    IncrementalCache::IndexStamp stamp{path, size, mtime, n, mainbian_->version};
+    if (cache_.Index() == stamp) return;
     const std::uintmax_t records = size / 32;
     if (records < static_cast<std::uintmax_t>(n)) return;
     std::ifstream in(path, std::ios::binary);
@@ -290,13 +293,13 @@ void TGS::LoadIndexSeries() {
         out[6][i] = i16(r + 28);
         out[7][i] = i16(r + 30);
     }
-    indexStamp_ = {path, size, mtime, n, mainbian->version};
+    cache_.IndexRead(std::move(stamp));
 }
 
 Tbian* TGS::check(const std::string& Name1) {
     std::string name = LowerAscii(Name1);
     if (name.starts_with("index")) LoadIndexSeries();
-    if (derivedVersion_.count(name)) {
+    if (cache_.IsDerived(name)) {
         if (IsDerivedWord(name)) return DerivedSeries(name);
         if (Tbian* b = TurningPointWord(name)) return b;
     }
@@ -349,7 +352,7 @@ bool TGS::teststr(const std::string& s1, double& f1) {
         f1 = static_cast<int>(ZhouQi);
         return true;
     }
-    if (const ConstList::Entry* e = ls.find(s)) {
+    if (const ConstList::Entry* e = run_.ls.find(s)) {
         if (!e->numeric) return false;
         f1 = e->value;
         return true;
@@ -363,28 +366,28 @@ double TGS::GetLast(const std::string& Name) {
 }
 
 float TGS::GetBianLast() const {
-    const Tbian* b = namebian.back();
+    const Tbian* b = run_.namebian.back();
     return static_cast<float>(b && b->len > 0 ? b->at(b->len - 1) : kInvalidValue);
 }
 
 bool TGS::GetBianList(std::vector<std::string>& SL) const {
     SL.clear();
-    for (size_t i = 0; i < namebian.size(); ++i) SL.push_back(namebian[i].name);
+    for (size_t i = 0; i < run_.namebian.size(); ++i) SL.push_back(run_.namebian[i].name);
     return true;
 }
 
 std::string TGS::getlastdate() {
-    const Tbian* b = mainbian->find("date");
-    if (!b) b = mainbian->find("time");
+    const Tbian* b = mainbian_->find("date");
+    if (!b) b = mainbian_->find("time");
     if (!b || b->len == 0) return {};
     return FormatPlain(b->at(b->len - 1));
 }
 
 void TGS::SetType(bool STop, bool SBottom, bool SLeft, bool SRight) {
-    ShowTop = STop;
-    ShowBottom = SBottom;
-    ShowLeft = SLeft;
-    ShowRight = SRight;
+    showTop_ = STop;
+    showBottom_ = SBottom;
+    showLeft_ = SLeft;
+    showRight_ = SRight;
 }
 
 } // namespace vantor

@@ -22,10 +22,10 @@ struct RunResult {
     std::vector<std::string> records, consts, names;
     std::vector<std::vector<double>> series;
 
-    explicit RunResult(const vantor::TGS& gs) : records(gs.LineName) {
-        for (std::size_t k = 0; k < gs.ls.size(); ++k) consts.push_back(gs.ls.line(k));
-        for (std::size_t k = 0; k < gs.namebian.size(); ++k) {
-            const vantor::Tbian& b = gs.namebian[k];
+    explicit RunResult(const vantor::TGS& gs) : records(gs.LineName()) {
+        for (std::size_t k = 0; k < gs.ls().size(); ++k) consts.push_back(gs.ls().line(k));
+        for (std::size_t k = 0; k < gs.namebian().size(); ++k) {
+            const vantor::Tbian& b = gs.namebian()[k];
             names.push_back(b.name);
             series.emplace_back(b.value.begin(), b.value.begin() + b.len);
         }
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string kParams = "3,5,0";
     const bool compiled = gs.SetProgText(text, kParams); // compiles and runs once
     if (!compiled && gs.FErrorString.empty()) __builtin_trap();
-    if (compiled && !gs.pg1.empty()) { // a text of comments only compiles to nothing to run
+    if (compiled && !gs.pg1().empty()) { // a text of comments only compiles to nothing to run
         const RunResult first(gs);
         const bool rerun = gs.Run(kParams); // the same bars and parameters: nothing to redo
         const RunResult second(gs);

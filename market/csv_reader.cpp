@@ -458,24 +458,21 @@ bool TCsvReader::EndFile() {
     return true;
 }
 
+TCsvReader::LineOutcome TCsvReader::Skip(std::size_t line, const std::string& what) {
+    return Bad(file_->name, line, what) ? LineOutcome::kSkipped : LineOutcome::kStop;
+}
+
 bool TCsvReader::AddLines(std::string_view text) {
     FileState& file = *file_;
-    const std::string& name = file.name;
-    const std::uint32_t source = file.source;
     std::size_t pos = 0;
     if (file.done == 0) { // the start of the file
         if (text.size() >= 2 && ((text[0] == '\xff' && text[1] == '\xfe') ||
                                  (text[0] == '\xfe' && text[1] == '\xff'))) {
-            FErrorString = name + "：文件是UTF-16编码，请另存为UTF-8编码后再导入。";
+            FErrorString = file.name + "：文件是UTF-16编码，请另存为UTF-8编码后再导入。";
             return false;
         }
         pos = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
     }
-    // Copies, so that writing the lines can't be taken to change them.
-    const Header header = file.header;
-    const std::size_t need = file.need;
-    const bool decimalComma = file.decimalComma;
-    std::vector<std::string_view>& fields = file.fields;
     while (pos < text.size()) {
         auto nl = static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
         std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
@@ -494,102 +491,121 @@ bool TCsvReader::AddLines(std::string_view text) {
             if (options_.onProgress) options_.onProgress(file.done + std::min(pos, text.size()));
         }
 
+        LineOutcome outcome;
         if (!file.haveHeader) {
-            if (file.nonEmpty++ == kHeaderSearchLines) return HeaderMissing();
-            Header h = ReadHeader(ln, fields);
-            if (h.Complete()) {
-                file.header = h;
-                file.haveHeader = true;
-                file.decimalComma = h.separator != ',';
-                file.need =
-                    static_cast<std::size_t>(*std::max_element(h.index.begin(), h.index.end())) + 1;
-                fields.resize(file.need);
+            outcome = ReadHeaderLine(ln, line);
+            if (outcome == LineOutcome::kTaken) {
                 // The rest of the piece is read with the header's settings.
                 pos = std::min(pos, text.size());
                 file.done += pos;
                 return AddLines(text.substr(pos));
             }
-            if (h.found > file.best.found) {
-                file.best = h;
-                file.bestLine = line;
-            }
-            continue;
+        } else {
+            Row row;
+            bool plain = false;
+            outcome = ReadBarLine(ln, line, row, plain);
+            if (outcome == LineOutcome::kTaken) outcome = WriteBarLine(row, plain);
         }
-        std::size_t count = 0;
-        const bool plain = SplitPlainFields(ln, header.separator, fields.data(), need, count);
-        if (!plain) count = SplitFields(ln, header.separator, fields.data(), need);
-        if (count < need) {
-            if (!Bad(name, line, "列数不足，应有" + std::to_string(need) + "列")) return false;
-            continue;
-        }
-        Row row;
-        row.source = source;
-        row.line = static_cast<std::uint32_t>(line);
-        std::string_view dateField = fields[header.index[kDate]];
-        row.date = CsvDateOf(dateField, row.time);
-        if (row.date == 0) {
-            if (!Bad(name, line, "日期无法识别：" + std::string(dateField))) return false;
-            continue;
-        }
-        if (header.index[kTime] >= 0) {
-            std::string_view timeField = fields[header.index[kTime]];
-            int t = CsvTimeOf(timeField);
-            if (t == -2) {
-                if (!Bad(name, line, "时间无法识别：" + std::string(timeField))) return false;
-                continue;
-            }
-            if (t >= 0) row.time = t;
-        }
-
-        // The line is written after those before it and becomes part of them only when the
-        // whole bar is good.
-        const std::size_t start = linesUsed_;
-        char* out = WriteDigits(Room(start, kRowRoom), row.date, 8);
-        if (row.time >= 0) {
-            *out++ = ',';
-            out = WriteDigits(out, row.time, 4);
-        }
-        std::array<double, kColumnCount> value{};
-        bool good = true;
-        for (int c = kOpen; c <= kAmount && good; ++c) {
-            std::string_view f = header.index[c] < 0 ? std::string_view()
-                                 : plain             ? fields[header.index[c]] // no blanks
-                                                     : Trim(fields[header.index[c]]);
-            if (f.empty() && c >= kVolume) {
-                std::memcpy(out, ",0.0000", 7);
-                out += 7;
-            } else if (char* written = WritePlainNumber(f, decimalComma, out, value[c])) {
-                out = written;
-            } else {
-                out = Room(static_cast<std::size_t>(out - lines_.data()),
-                           kOtherNumberRoom + kRowRoom);
-                out = WriteOtherNumber(f, decimalComma, out, value[c]);
-                if (!out) {
-                    if (!Bad(name, line,
-                             std::string(kColumnCaptions[c]) + "不是数字：" + std::string(f)))
-                        return false;
-                    good = false;
-                }
-            }
-        }
-        if (!good) continue;
-        *out++ = '\n';
-        if (value[kHigh] < value[kLow]) {
-            if (!Bad(name, line, "最高价低于最低价")) return false;
-            continue;
-        }
-        const auto stop = static_cast<std::size_t>(out - lines_.data());
-        if (stop > std::numeric_limits<std::uint32_t>::max()) {
-            FErrorString = name + "：文件太大，无法导入。";
-            return false;
-        }
-        row.offset = static_cast<std::uint32_t>(start);
-        row.length = static_cast<std::uint32_t>(stop - start);
-        rows_.push_back(row);
-        linesUsed_ = stop;
+        if (outcome == LineOutcome::kStop) return false;
     }
     file.done += text.size();
     return true;
+}
+
+// A line that names the needed columns under one separator is the header; until it comes,
+// the best reading so far is kept for the message when none does.
+TCsvReader::LineOutcome TCsvReader::ReadHeaderLine(std::string_view ln, std::size_t line) {
+    FileState& file = *file_;
+    if (file.nonEmpty++ == kHeaderSearchLines) {
+        HeaderMissing();
+        return LineOutcome::kStop;
+    }
+    Header h = ReadHeader(ln, file.fields);
+    if (h.Complete()) {
+        file.header = h;
+        file.haveHeader = true;
+        file.decimalComma = h.separator != ',';
+        file.need = static_cast<std::size_t>(*std::max_element(h.index.begin(), h.index.end())) + 1;
+        file.fields.resize(file.need);
+        return LineOutcome::kTaken;
+    }
+    if (h.found > file.best.found) {
+        file.best = h;
+        file.bestLine = line;
+    }
+    return LineOutcome::kSkipped;
+}
+
+// A line of data into the fields the header names and the bar's date and time. `plain` tells
+// that the fields came without quotes and blanks.
+TCsvReader::LineOutcome TCsvReader::ReadBarLine(std::string_view ln, std::size_t line, Row& row,
+                                                bool& plain) {
+    const FileState& file = *file_;
+    const Header& header = file.header;
+    const std::size_t need = file.need;
+    std::string_view* fields = file_->fields.data();
+    std::size_t count = 0;
+    plain = SplitPlainFields(ln, header.separator, fields, need, count);
+    if (!plain) count = SplitFields(ln, header.separator, fields, need);
+    if (count < need) return Skip(line, "列数不足，应有" + std::to_string(need) + "列");
+    row.source = file.source;
+    row.line = static_cast<std::uint32_t>(line);
+    std::string_view dateField = fields[header.index[kDate]];
+    row.date = CsvDateOf(dateField, row.time);
+    if (row.date == 0) return Skip(line, "日期无法识别：" + std::string(dateField));
+    if (header.index[kTime] >= 0) {
+        std::string_view timeField = fields[header.index[kTime]];
+        int t = CsvTimeOf(timeField);
+        if (t == -2) return Skip(line, "时间无法识别：" + std::string(timeField));
+        if (t >= 0) row.time = t;
+    }
+    return LineOutcome::kTaken;
+}
+
+// Writes the bar's line of the data file, "yyyymmdd[,hhmm]" and the numbers with at least
+// four decimals, after the lines before it; it becomes one of them only when the whole bar
+// is good.
+TCsvReader::LineOutcome TCsvReader::WriteBarLine(Row& row, bool plain) {
+    // Copies, so that writing the line can't be taken to change them.
+    const Header header = file_->header;
+    const bool decimalComma = file_->decimalComma;
+    const std::string_view* fields = file_->fields.data();
+    const std::size_t start = linesUsed_;
+    char* out = WriteDigits(Room(start, kRowRoom), row.date, 8);
+    if (row.time >= 0) {
+        *out++ = ',';
+        out = WriteDigits(out, row.time, 4);
+    }
+    std::array<double, kColumnCount> value{};
+    for (int c = kOpen; c <= kAmount; ++c) {
+        std::string_view f = header.index[c] < 0 ? std::string_view()
+                             : plain             ? fields[header.index[c]] // no blanks
+                                                 : Trim(fields[header.index[c]]);
+        if (f.empty() && c >= kVolume) {
+            std::memcpy(out, ",0.0000", 7);
+            out += 7;
+        } else if (char* written = WritePlainNumber(f, decimalComma, out, value[c])) {
+            out = written;
+        } else {
+            out = Room(static_cast<std::size_t>(out - lines_.data()), kOtherNumberRoom + kRowRoom);
+            out = WriteOtherNumber(f, decimalComma, out, value[c]);
+            if (!out)
+                return Skip(row.line,
+                            std::string(kColumnCaptions[c]) + "不是数字：" + std::string(f));
+        }
+    }
+    *out++ = '\n';
+    if (value[kHigh] < value[kLow]) return Skip(row.line, "最高价低于最低价");
+    const auto stop = static_cast<std::size_t>(out - lines_.data());
+    if (stop > std::numeric_limits<std::uint32_t>::max()) {
+        FErrorString = file_->name + "：文件太大，无法导入。";
+        return LineOutcome::kStop;
+    }
+    row.offset = static_cast<std::uint32_t>(start);
+    row.length = static_cast<std::uint32_t>(stop - start);
+    rows_.push_back(row);
+    linesUsed_ = stop;
+    return LineOutcome::kTaken;
 }
 
 bool TCsvReader::CheckStep() {

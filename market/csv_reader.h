@@ -77,6 +77,14 @@ private:
 
     struct FileState; // how far the file being read has come
 
+    // What became of one line of the file: taken (a header or a bar), skipped, or the
+    // reading stops (the message is in FErrorString).
+    enum class LineOutcome { kTaken, kSkipped, kStop };
+    LineOutcome ReadHeaderLine(std::string_view line, std::size_t number);
+    LineOutcome ReadBarLine(std::string_view line, std::size_t number, Row& row, bool& plain);
+    LineOutcome WriteBarLine(Row& row, bool plain);
+    // A bad line: skipped with its message when bad lines are skipped, else the reading stops.
+    LineOutcome Skip(std::size_t number, const std::string& what);
     bool HeaderMissing();
     bool Bad(const std::string& name, std::size_t line, const std::string& what);
     bool BadRow(const Row& row, const std::string& what);

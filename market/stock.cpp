@@ -12,6 +12,14 @@ namespace vantor {
 
 namespace {
 
+// Regrouping starts at a row that is a multiple of this, so the same lines make the same
+// bars whichever start row was drawn.
+constexpr int kRegroupAlign = 5;
+
+// 54 seconds in days: a line whose stamp lies closer than this to the label of the bar being
+// built is of the same minute and joins that bar (stamps are whole minutes).
+constexpr double kSameMinuteGap = 0.000625;
+
 // Adds a later base bar to a bar being built: highest high, lowest low, its close, summed
 // volume and amount; open and label stay.
 void MergeBar(Price& into, const Price& bar) {
@@ -313,7 +321,7 @@ void Tstock::Regroup() {
     const int nlines = static_cast<int>(lines.size());
     if (Flastrow > nlines - 1) Flastrow = nlines - 1;
     if (startrow < 0) startrow = 0;
-    startrow -= startrow % 5;
+    startrow -= startrow % kRegroupAlign;
     const int n = startrow < Flastrow ? Flastrow - startrow + 1 : 0;
     Fp.clear();
     for (int k = 0; k < n / period; ++k)
@@ -350,7 +358,7 @@ void Tstock::Reloaddatap() {
         ++read;
         auto stamp = GetPeriodStamp(speriod, BarTimeNumber(bar.Ssj), BarDateNumber(bar.Srq));
         if (!stamp) continue;
-        if (!bars.empty() && std::fabs(*stamp - label) < 0.000625) {
+        if (!bars.empty() && std::fabs(*stamp - label) < kSameMinuteGap) {
             MergeBar(bars.back(), bar);
             continue;
         }

@@ -106,13 +106,13 @@ int CmdEval(int argc, char** argv) {
         ok = gs.SetProgText(text, "");
     }
     if (!ok) return Failure(gs.FErrorString);
-    if (gs.pg1.empty()) return Failure("公式长度为零或原始数据为零!");
+    if (gs.pg1().empty()) return Failure("公式长度为零或原始数据为零!");
 
     if (!params.empty()) {
         // Parameters are given by name; the run takes them in the order of the INPUTs.
         std::string paramStr;
         size_t used = 0;
-        for (const Param& p : gs.ParamStr) {
+        for (const Param& p : gs.ParamStr()) {
             if (p.Name.empty()) break;
             auto it = params.find(p.Name);
             paramStr += (it == params.end() ? "0" : it->second) + ",";
@@ -124,7 +124,7 @@ int CmdEval(int argc, char** argv) {
     }
 
     std::vector<std::string> lines;
-    for (const std::string& record : gs.LineName)
+    for (const std::string& record : gs.LineName())
         if (std::string name = LineOf(record); !name.empty()) lines.push_back(name);
     std::vector<const Tbian*> series;
     std::vector<double> constants;

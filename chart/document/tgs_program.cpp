@@ -18,18 +18,7 @@ void TgsProgram::AddAll(const std::string& name, const double* values, int len) 
 }
 
 void TgsProgram::ReplaceFrom(const std::string& name, int from, const double* values, int len) {
-    BianList& raw = *gs_->mainbian;
-    const std::string lower = LowerAscii(name);
-    Tbian* b = raw.find(lower);
-    if (!b && from == 0) b = raw.add(lower, 0);
-    if (!b || from < 0 || from > b->len || len < from || len >= kMaxBars) return;
-    const int old = b->len;
-    b->Reserve(len);
-    std::copy(values, values + (len - from), b->value.begin() + from);
-    // Positions past the new end read 0 again, as in a series that never held them.
-    if (old > len) std::fill(b->value.begin() + len, b->value.begin() + old, 0.0);
-    b->len = len;
-    raw.Changed(from, lower);
+    gs_->ReplaceFrom(name, from, values, len);
 }
 
 void TgsProgram::AddOne(const std::string& name, double value, bool append) {
@@ -50,7 +39,7 @@ bool TgsProgram::Constant(const std::string& text, double& value) {
 }
 
 std::string TgsProgram::ConstText(const std::string& name) {
-    const auto* e = gs_->ls.find(name);
+    const auto* e = gs_->ls().find(name);
     return e ? e->text : std::string();
 }
 
@@ -69,7 +58,7 @@ bool TgsProgram::LoadProgram(const std::string& fileName) {
 
 std::vector<int> TgsProgram::ParamValues() {
     std::vector<int> v;
-    for (const auto& p : gs_->ParamStr) {
+    for (const auto& p : gs_->ParamStr()) {
         if (p.Name.empty()) break;
         v.push_back(p.val1);
     }
@@ -78,7 +67,7 @@ std::vector<int> TgsProgram::ParamValues() {
 
 std::vector<Param> TgsProgram::Params() {
     std::vector<Param> v;
-    for (const auto& p : gs_->ParamStr) {
+    for (const auto& p : gs_->ParamStr()) {
         if (p.Name.empty()) break;
         v.push_back(p);
     }

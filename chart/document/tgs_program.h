@@ -26,15 +26,15 @@ public:
     bool Series(const std::string& name, SeriesView& out) override;
     bool Constant(const std::string& text, double& value) override;
     std::string ConstText(const std::string& name) override;
-    std::vector<std::string>& Records() override { return gs_->LineName; }
+    std::vector<std::string>& Records() override { return gs_->LineName(); }
     bool SetProgText(const std::string& text) override;
     bool LoadProgram(const std::string& fileName) override;
     std::string ProgText() override { return gs_->GetProgText(); }
     bool Run() override { return gs_->Run(""); }
     std::string& ErrorString() override { return gs_->FErrorString; }
-    std::string TechName() override { return gs_->Ftechname; }
+    std::string TechName() override { return gs_->Ftechname(); }
     std::vector<int> ParamValues() override;
-    int ShowK() override { return gs_->showk; }
+    int ShowK() override { return gs_->showk(); }
     void SetFileName(const std::string& name) override { gs_->FFileName = name; }
     void SetContext(const ProgramContext& ctx) override;
     bool SetQuanStyle(TQuanStyle style) override { return gs_->SetQuanStyle(style); }

@@ -141,7 +141,7 @@ const Sample kSamples[] = {{"daydata/SH000001.txt", 8162, "MACD"},
 // The names of the output lines of a window, in order.
 std::vector<std::string> LineNames(const vantor::TGS& gs) {
     std::vector<std::string> names;
-    for (const std::string& record : gs.LineName)
+    for (const std::string& record : gs.LineName())
         if (record.rfind("syline=", 0) == 0)
             names.push_back(record.substr(7, record.find("::", 7) - 7));
     return names;
@@ -169,7 +169,7 @@ TEST_P(CliEvalBuiltin, EveryBuiltinRunsOverTheSample) {
         ASSERT_TRUE(vantor::FindBuiltinFormula(name, text)) << name;
         vantor::TGS gs(&bars);
         ASSERT_TRUE(gs.SetProgText(text, "")) << name << ": " << gs.FErrorString;
-        EXPECT_FALSE(gs.pg1.empty()) << name;
+        EXPECT_FALSE(gs.pg1().empty()) << name;
         for (const std::string& line : LineNames(gs)) {
             const std::vector<double> v = vantor::test::Values(gs, line);
             ASSERT_EQ(v.size(), static_cast<size_t>(sample.bars)) << name << "." << line;

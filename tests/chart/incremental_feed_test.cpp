@@ -25,20 +25,21 @@ bool SameBits(const Tbian& a, const Tbian& b) {
 void ExpectSameWindows(TGP& a, TGP& b, const std::string& where) {
     for (int i = 0; i < 10; ++i) {
         TGS &x = Gs(a.GS()[i]), &y = Gs(b.GS()[i]);
-        ASSERT_EQ(x.mainbian->size(), y.mainbian->size()) << where;
-        for (size_t k = 0; k < x.mainbian->size(); ++k)
-            EXPECT_TRUE(SameBits((*x.mainbian)[k], *y.mainbian->find((*x.mainbian)[k].name)))
-                << where << " raw " << (*x.mainbian)[k].name;
-        ASSERT_EQ(x.namebian.size(), y.namebian.size()) << where << " window " << i;
-        for (size_t k = 0; k < x.namebian.size(); ++k) {
-            const Tbian* other = y.namebian.find(x.namebian[k].name);
-            ASSERT_NE(other, nullptr) << where << " window " << i << " " << x.namebian[k].name;
-            EXPECT_TRUE(SameBits(x.namebian[k], *other))
-                << where << " window " << i << " " << x.namebian[k].name;
+        ASSERT_EQ(x.mainbian().size(), y.mainbian().size()) << where;
+        for (size_t k = 0; k < x.mainbian().size(); ++k)
+            EXPECT_TRUE(SameBits(x.mainbian()[k], *y.mainbian().find(x.mainbian()[k].name)))
+                << where << " raw " << x.mainbian()[k].name;
+        ASSERT_EQ(x.namebian().size(), y.namebian().size()) << where << " window " << i;
+        for (size_t k = 0; k < x.namebian().size(); ++k) {
+            const Tbian* other = y.namebian().find(x.namebian()[k].name);
+            ASSERT_NE(other, nullptr) << where << " window " << i << " " << x.namebian()[k].name;
+            EXPECT_TRUE(SameBits(x.namebian()[k], *other))
+                << where << " window " << i << " " << x.namebian()[k].name;
         }
-        ASSERT_EQ(x.ls.size(), y.ls.size()) << where << " window " << i;
-        for (size_t k = 0; k < x.ls.size(); ++k) EXPECT_EQ(x.ls.line(k), y.ls.line(k)) << where;
-        EXPECT_EQ(x.LineName, y.LineName) << where << " window " << i;
+        ASSERT_EQ(x.ls().size(), y.ls().size()) << where << " window " << i;
+        for (size_t k = 0; k < x.ls().size(); ++k)
+            EXPECT_EQ(x.ls().line(k), y.ls().line(k)) << where;
+        EXPECT_EQ(x.LineName(), y.LineName()) << where << " window " << i;
     }
 }
 

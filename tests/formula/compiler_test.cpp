@@ -175,12 +175,12 @@ protected:
 
 TEST_F(WithBars, SetProgTextInstallsOnlyAWholeSuccess) {
     ASSERT_TRUE(gs.SetProgText("A:C*2;", ""));
-    const std::vector<std::string> program = gs.pg1;
+    const std::vector<std::string> program = gs.pg1();
     EXPECT_FALSE(gs.SetProgText("X:=MA(C,5", ""));
     EXPECT_EQ(gs.FErrorString, "第 1 行:括号不配匹");
-    EXPECT_EQ(gs.pg1, program);
+    EXPECT_EQ(gs.pg1(), program);
     EXPECT_TRUE(gs.SetProgText("{ only a comment }\r\n// and another", ""));
-    EXPECT_EQ(gs.pg1, program);
+    EXPECT_EQ(gs.pg1(), program);
     EXPECT_EQ(gs.GetProgText(), "A:C*2;");
 }
 
@@ -198,7 +198,7 @@ TEST_F(WithBars, LoadsAProgramFileWithoutStrippingComments) {
     std::fputs("* whole-line note\r\nX:C+1;\r\n", f);
     std::fclose(f);
     ASSERT_TRUE(gs.loadprogram(path, "")) << gs.FErrorString;
-    EXPECT_EQ(gs.pg1, std::vector<std::string>{"X:BIAO(C,+,1)"});
+    EXPECT_EQ(gs.pg1(), std::vector<std::string>{"X:BIAO(C,+,1)"});
     EXPECT_EQ(gs.FFileName, path);
 }
 

@@ -118,7 +118,7 @@ TEST_F(DialectRun, ResultsNamedLikeRawSeriesAreTheWindowsOwn) {
         EXPECT_EQ(Values(window, "close"), (std::vector<double>{20, 24, 22, 26, 24}));
         EXPECT_EQ(Values(window, "x"), (std::vector<double>{21, 25, 23, 27, 25}));
         EXPECT_EQ(Values(window, "y"), (std::vector<double>{20, 20, 24, 22, 26}));
-        EXPECT_EQ(window.LineName.front(), "syline=vol::colorwhite,volstick");
+        EXPECT_EQ(window.LineName().front(), "syline=vol::colorwhite,volstick");
         ASSERT_TRUE(window.Run("")) << window.FErrorString;
     }
     ASSERT_TRUE(main.Run(""));
@@ -151,7 +151,7 @@ TEST_F(DialectRun, FunctionsOfOtherDialects) {
     }
     TGS gs(&main);
     ASSERT_TRUE(gs.SetProgText("POLYLINE(C>O,C),COLORRED;", "")) << gs.FErrorString;
-    EXPECT_EQ(gs.LineName, std::vector<std::string>{"ployline=@t_1_0,c,::colorred"});
+    EXPECT_EQ(gs.LineName(), std::vector<std::string>{"ployline=@t_1_0,c,::colorred"});
     EXPECT_FALSE(gs.SetProgText("X:VOLINSTK;", ""));
 }
 

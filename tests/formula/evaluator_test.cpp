@@ -81,19 +81,19 @@ TEST_F(Evaluator, ConstantsKeepTheirSixDecimalText) {
                  {"q", "0.999999"},  {"r", "3.000000"},         {"s", "1.000000"},
                  {"t", "0.000000"},  {"u", "-10000000.000000"}, {"v", "1.000000"}};
     for (const auto& c : cases) {
-        const ConstList::Entry* e = gs.ls.find(c.name);
+        const ConstList::Entry* e = gs.ls().find(c.name);
         ASSERT_NE(e, nullptr) << c.name;
         EXPECT_EQ(e->text, c.text) << c.name;
     }
     EXPECT_EQ(gs.check("b"), nullptr); // two constants give a constant
-    EXPECT_EQ(gs.LineName,
+    EXPECT_EQ(gs.LineName(),
               (std::vector<std::string>{"syline=b::colorwhite,", "syline=q::coloryellow,"}));
 }
 
 TEST_F(Evaluator, OutputRecords) {
     ASSERT_TRUE(Load("CLOSE;\r\n50;\r\nMA1:MA(C,2),LINETHICK2;\r\nX:C,COLORRED;\r\nC>O;\r\n"
                      "0,LINEDOT,COLORWHITE;"));
-    EXPECT_EQ(gs.LineName,
+    EXPECT_EQ(gs.LineName(),
               (std::vector<std::string>{"syline=50::colorwhite,",
                                         "syline=ma1::coloryellow,linethick2", "syline=x::colorred",
                                         "syline=@TT_4::", "syline=0::linedot,colorwhite"}));
@@ -104,44 +104,44 @@ TEST_F(Evaluator, DefaultColoursWrapAfterSix) {
     ASSERT_TRUE(Load("A:C;B:C;D:C;E:C;F:C;G:C;H:C;"));
     const char* want[] = {"colorwhite", "coloryellow", "colormagenta", "colorgreen",
                           "colorgray",  "colorblue",   "colorwhite"};
-    ASSERT_EQ(gs.LineName.size(), 7u);
+    ASSERT_EQ(gs.LineName().size(), 7u);
     for (size_t i = 0; i < 7; ++i)
-        EXPECT_NE(gs.LineName[i].find(std::string("::") + want[i] + ","), std::string::npos)
-            << gs.LineName[i];
+        EXPECT_NE(gs.LineName()[i].find(std::string("::") + want[i] + ","), std::string::npos)
+            << gs.LineName()[i];
     ASSERT_TRUE(gs.Run("")); // every run starts the cycle again
-    EXPECT_EQ(gs.LineName.front(), "syline=a::colorwhite,");
+    EXPECT_EQ(gs.LineName().front(), "syline=a::colorwhite,");
 }
 
 TEST_F(Evaluator, HeaderWords) {
     ASSERT_TRUE(Load("TECHNAME:=MyMa;TECHTITLE:=均线Ab;DRAWK:=TRUE;X:C;"));
-    EXPECT_EQ(gs.Ftechname, "myma");
-    EXPECT_EQ(gs.Ftechtitle, "均线ab");
-    EXPECT_EQ(gs.showk, 1);
+    EXPECT_EQ(gs.Ftechname(), "myma");
+    EXPECT_EQ(gs.Ftechtitle(), "均线ab");
+    EXPECT_EQ(gs.showk(), 1);
     ASSERT_TRUE(Load("DRAWK:=FALSE;X:C;"));
-    EXPECT_EQ(gs.showk, 0);
+    EXPECT_EQ(gs.showk(), 0);
     ASSERT_TRUE(Load("X:C;"));
-    EXPECT_EQ(gs.showk, -1);
+    EXPECT_EQ(gs.showk(), -1);
 }
 
 TEST_F(Evaluator, InputSlotsAndParameterString) {
     const char* text = "A:=INPUT(1,100,5,5);B:=INPUT(1,100,6,6,'note');C1:=INPUT(1,100,7,7);";
     ASSERT_TRUE(Load(text, "20,0,30"));
-    EXPECT_EQ(gs.ls.find("a")->text, "20");
-    EXPECT_EQ(gs.ls.find("b")->text, "6"); // "0" leaves the formula's own value
-    EXPECT_EQ(gs.ls.find("c1")->text, "30");
-    EXPECT_EQ(gs.ParamStr[2].Name, "c1");
-    EXPECT_EQ(gs.ParamStr[2].min1, 1);
-    EXPECT_EQ(gs.ParamStr[2].max1, 100);
-    EXPECT_EQ(gs.ParamStr[2].def1, 7);
+    EXPECT_EQ(gs.ls().find("a")->text, "20");
+    EXPECT_EQ(gs.ls().find("b")->text, "6"); // "0" leaves the formula's own value
+    EXPECT_EQ(gs.ls().find("c1")->text, "30");
+    EXPECT_EQ(gs.ParamStr()[2].Name, "c1");
+    EXPECT_EQ(gs.ParamStr()[2].min1, 1);
+    EXPECT_EQ(gs.ParamStr()[2].max1, 100);
+    EXPECT_EQ(gs.ParamStr()[2].def1, 7);
     ASSERT_TRUE(gs.Run("x,8"));
-    EXPECT_EQ(gs.ls.find("a")->text, "5");
-    EXPECT_EQ(gs.ls.find("b")->text, "8");
+    EXPECT_EQ(gs.ls().find("a")->text, "5");
+    EXPECT_EQ(gs.ls().find("b")->text, "8");
 
     std::string many;
     for (int i = 0; i < 52; ++i) many += "P" + std::to_string(i) + ":=INPUT(1,9,1,1);";
     ASSERT_TRUE(Load(many));
-    EXPECT_NE(gs.ls.find("p50"), nullptr);
-    EXPECT_EQ(gs.ls.find("p51"), nullptr); // all 51 slots taken
+    EXPECT_NE(gs.ls().find("p50"), nullptr);
+    EXPECT_EQ(gs.ls().find("p51"), nullptr); // all 51 slots taken
 }
 
 TEST_F(Evaluator, RunMessages) {
@@ -259,7 +259,7 @@ TEST(RawSeries, AppendReplaceAndShare) {
     gs.AddAll("CLOSE", more, 2);
     ExpectSeries(Values(gs, "close"), {5, 7, 8, 9}, "close");
     TGS window(&gs);
-    EXPECT_TRUE(window.FComm);
+    EXPECT_TRUE(window.FComm());
     ASSERT_TRUE(window.SetProgText("X:C*2;", ""));
     ExpectSeries(Values(window, "x"), {10, 14, 16, 18}, "x");
     gs.AddOne("close", 10, true);
@@ -283,7 +283,7 @@ TEST(RawSeries, QueriesOfAProgram) {
     EXPECT_EQ(gs.getlastdate(), "20240104");
     EXPECT_EQ(gs.GetLast("nothing"), kInv);
     gs.Clear();
-    EXPECT_TRUE(gs.pg1.empty());
+    EXPECT_TRUE(gs.pg1().empty());
     EXPECT_EQ(gs.getdatalen(), 3); // the raw series stay
     EXPECT_FALSE(gs.Run(""));
     EXPECT_EQ(gs.FErrorString, "公式长度为零或原始数据为零!");
@@ -354,7 +354,7 @@ TEST(PriceAdjustment, AppliesOnceWithinTheRun) {
     gs.ShowFs = false;
     gs.QuanStyle = qsBefore;
     ASSERT_TRUE(gs.SetProgText("X:C;", "")) << gs.FErrorString;
-    EXPECT_EQ(gs.LineName.size(), 1u);
+    EXPECT_EQ(gs.LineName().size(), 1u);
     ExpectSeries(Values(gs, "x"), {5, 5, 10, 10}, "adjusted before");
     ASSERT_TRUE(gs.Run(""));
     ExpectSeries(Values(gs, "close"), {5, 5, 10, 10}, "no second adjustment");
@@ -362,7 +362,7 @@ TEST(PriceAdjustment, AppliesOnceWithinTheRun) {
     ExpectSeries(Values(gs, "close"), {10, 10, 20, 20}, "adjusted after");
     ASSERT_TRUE(gs.SetQuanStyle(qsNone));
     ExpectSeries(Values(gs, "close"), {10, 10, 10, 10}, "restored");
-    EXPECT_EQ(gs.LineName.size(), 1u);
+    EXPECT_EQ(gs.LineName().size(), 1u);
     // A bar handed in while adjusted survives the next change of style.
     for (const char* name : {"date", "open", "high", "low", "close"})
         gs.AddOne(name, std::string(name) == "date" ? 20240105 : 12, true);

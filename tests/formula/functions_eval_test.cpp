@@ -45,7 +45,7 @@ protected:
         return Series(b->value.begin(), b->value.begin() + b->len);
     }
     std::string Const(const std::string& name) {
-        const ConstList::Entry* e = gs.ls.find(name);
+        const ConstList::Entry* e = gs.ls().find(name);
         return e ? e->text : "<none>";
     }
     // The message of the failing call, without the line report the run appends.
@@ -163,7 +163,7 @@ TEST_F(FamilyFunctions, DrawingCallsRecordThemselves) {
                      "DRAWTEXT(ISLASTBAR,L,'top');"))
         << gs.FErrorString;
     std::vector<std::string> records;
-    for (const std::string& r : gs.LineName)
+    for (const std::string& r : gs.LineName())
         if (!r.starts_with("syline=")) records.push_back(r);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0].starts_with("stickline=")) << records[0];
@@ -173,8 +173,8 @@ TEST_F(FamilyFunctions, DrawingCallsRecordThemselves) {
     ExpectSeries({1, 1, 0, 0, 0, 1}, Get("s"), "named STICKLINE");
     // A ")" inside a string argument does not end the call.
     ASSERT_TRUE(Eval("DRAWTEXT(ISLASTBAR,L,'a)b');")) << gs.FErrorString;
-    ASSERT_EQ(gs.LineName.size(), 1u);
-    EXPECT_TRUE(gs.LineName[0].ends_with(",l,'a)b',::")) << gs.LineName[0];
+    ASSERT_EQ(gs.LineName().size(), 1u);
+    EXPECT_TRUE(gs.LineName()[0].ends_with(",l,'a)b',::")) << gs.LineName()[0];
 }
 
 TEST_F(FamilyFunctions, Messages) {
@@ -289,7 +289,7 @@ TEST(FunctionsOnSample, EveryFunctionRunsOverTheMinuteSample) {
     }
     EXPECT_EQ(gs.GetBian("a32")->value[n - 1], 2);
     size_t drawn = 0;
-    for (const std::string& r : gs.LineName) drawn += r.starts_with("syline=") ? 0 : 1;
+    for (const std::string& r : gs.LineName()) drawn += r.starts_with("syline=") ? 0 : 1;
     EXPECT_EQ(drawn, 16u) << "one record per drawing call";
 }
 

@@ -49,8 +49,8 @@ void Blocks(TGS& gs) {
 std::unique_ptr<TGS> Fresh(TGS& main, const std::string& text, const std::string& params,
                            bool* ok = nullptr) {
     auto gs = std::make_unique<TGS>();
-    for (size_t k = 0; k < main.mainbian->size(); ++k) {
-        const Tbian& b = (*main.mainbian)[k];
+    for (size_t k = 0; k < main.mainbian().size(); ++k) {
+        const Tbian& b = main.mainbian()[k];
         gs->AddAll(b.name, b.value.data(), b.len);
     }
     Blocks(*gs);
@@ -64,13 +64,13 @@ std::unique_ptr<TGS> Fresh(TGS& main, const std::string& text, const std::string
 
 // Same series (bit for bit), constants and output records.
 void ExpectSame(TGS& inc, TGS& fresh, const std::string& what) {
-    ASSERT_EQ(inc.LineName, fresh.LineName) << what;
-    ASSERT_EQ(inc.ls.size(), fresh.ls.size()) << what;
-    for (size_t k = 0; k < fresh.ls.size(); ++k)
-        ASSERT_EQ(inc.ls.line(k), fresh.ls.line(k)) << what;
-    for (size_t k = 0; k < fresh.namebian.size(); ++k) {
-        const Tbian& f = fresh.namebian[k];
-        const Tbian* b = inc.namebian.find(f.name);
+    ASSERT_EQ(inc.LineName(), fresh.LineName()) << what;
+    ASSERT_EQ(inc.ls().size(), fresh.ls().size()) << what;
+    for (size_t k = 0; k < fresh.ls().size(); ++k)
+        ASSERT_EQ(inc.ls().line(k), fresh.ls().line(k)) << what;
+    for (size_t k = 0; k < fresh.namebian().size(); ++k) {
+        const Tbian& f = fresh.namebian()[k];
+        const Tbian* b = inc.namebian().find(f.name);
         ASSERT_NE(b, nullptr) << what << " " << f.name;
         ASSERT_EQ(b->len, f.len) << what << " " << f.name;
         for (int i = 0; i < f.len; ++i)
@@ -272,10 +272,10 @@ TEST(Incremental, OnlyTheSeriesReadCount) {
             EXPECT_EQ(gs.RecomputedFrom(), s + 1);
             ExpectSame(gs, *Fresh(r.main, r.texts[w], ""), "advance " + std::to_string(s));
         }
-        EXPECT_EQ(r.windows[0]->namebian.find("dif")->from, i);
-        EXPECT_EQ(r.windows[1]->namebian.find("x")->from, s + 1);
-        EXPECT_EQ(r.windows[1]->namebian.find("y")->from, s + 1);
-        EXPECT_EQ(r.windows[1]->namebian.find("z")->from, i);
+        EXPECT_EQ(r.windows[0]->namebian().find("dif")->from, i);
+        EXPECT_EQ(r.windows[1]->namebian().find("x")->from, s + 1);
+        EXPECT_EQ(r.windows[1]->namebian().find("y")->from, s + 1);
+        EXPECT_EQ(r.windows[1]->namebian().find("z")->from, i);
     }
 }
 
@@ -417,8 +417,8 @@ TEST(Incremental, MovingStatisticsTakingTheMeanOfMaMatchTheirOwn) {
             ASSERT_TRUE(r.windows[w]->Run("")) << r.texts[w];
             auto own = Fresh(r.main, alone[w], "");
             ASSERT_TRUE(own->Run("")) << alone[w];
-            const Tbian* got = r.windows[w]->namebian.find("s");
-            const Tbian* want = own->namebian.find("s");
+            const Tbian* got = r.windows[w]->namebian().find("s");
+            const Tbian* want = own->namebian().find("s");
             ASSERT_TRUE(got && want) << r.texts[w];
             ASSERT_EQ(got->len, want->len);
             for (int i = 0; i < want->len; ++i)

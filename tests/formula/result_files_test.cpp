@@ -69,10 +69,10 @@ TEST_F(ResultFiles, DataFileRoundTrips) {
     ASSERT_TRUE(to.DataFromFile(file)) << to.FErrorString;
     EXPECT_EQ(to.GetProgText(), from.GetProgText());
     EXPECT_EQ(to.Prevclose, 9.75);
-    ASSERT_EQ(to.mainbian->size(), 3u);
+    ASSERT_EQ(to.mainbian().size(), 3u);
     for (const char* name : {"date", "open", "close"})
         EXPECT_EQ(Values(to, name), Values(from, name)) << name;
-    EXPECT_EQ((*to.mainbian)[0].name, "date"); // handed-in order is kept
+    EXPECT_EQ(to.mainbian()[0].name, "date"); // handed-in order is kept
     // The program ran over the loaded bars.
     EXPECT_EQ(Values(to, "m"), (std::vector<double>{kInv, 11.25, 11.75}));
     EXPECT_EQ(Values(to, "均价"), (std::vector<double>{10, 11.75, 11.125}));
