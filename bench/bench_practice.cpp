@@ -60,7 +60,7 @@ void BM_NextBar(benchmark::State& state) {
     form.Startup();
     form.Chart().SetSize(1920, 1080);
     auto place = [&] {
-        form.Controls().startRowBox = std::to_string(shown);
+        form.SetStartRowText(std::to_string(shown));
         form.StartRowEnter();
         form.Chart().Image();
     };
@@ -94,10 +94,10 @@ void BM_Advance240(benchmark::State& state) {
     TForm1 form(dir, "bench", host);
     form.Startup();
     form.Chart().SetSize(1920, 1080);
-    form.Controls().skipBarsBox = "240";
+    form.SetSkipBarsText("240");
     for (auto _ : state) {
         state.PauseTiming();
-        form.Controls().startRowBox = "10000";
+        form.SetStartRowText("10000");
         form.StartRowEnter();
         form.Chart().Image();
         state.ResumeTiming();

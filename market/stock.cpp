@@ -291,6 +291,13 @@ void Tstock::ReCal(TWeekStyle sweek) {
     speriod = sweek;
 }
 
+void Tstock::RevealThrough(int row) {
+    nIndex = row;
+    startrow = 0;
+    setLastrow(row);
+    ReCal(speriod);
+}
+
 void Tstock::assign(const Tstock& source) {
     lines = source.lines;
     fcount = source.fcount;

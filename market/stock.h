@@ -63,6 +63,10 @@ public:
     // holds at least that many bars (when the file has one more to step into).
     bool sjload(int minShown = 1);
     void ReCal(TWeekStyle sweek);
+    // Starts the replay over with base bars 0 .. row revealed: `row` becomes the replay
+    // position and the last shown row, the shown window starts at the first row, and the
+    // caches are rebuilt for `speriod`.
+    void RevealThrough(int row);
     void assign(const Tstock& source);
 
     // --- regrouping the bar list from the text lines ---

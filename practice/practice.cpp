@@ -1,5 +1,6 @@
 // Start-up, settings and loading of the practice controller.
 
+#include <QChar>
 #include <filesystem>
 
 #include "account/numbers.h"
@@ -365,6 +366,7 @@ void TForm1::ShowBars() {
     ShowPeriodBars(chart_, store_, !fullBarShown_);
     account_.setJsj(chart_.GetLast("close"));
     PlaceTradeMarkers();
+    barsMoved_ = true;
 }
 
 void TForm1::LoadRandom() {
@@ -475,6 +477,29 @@ void TForm1::SetDateAxis(int item) {
     Notify();
 }
 
+void TForm1::Notify() {
+    // Each signal once per operation, for what moved in it (a skip tells once, at its end).
+    if (barsMoved_) {
+        barsMoved_ = false;
+        emit signals_.BarRevealed();
+    }
+    if (accountMoved_) {
+        accountMoved_ = false;
+        emit signals_.AccountChanged();
+    }
+    if (journal_.Writes() != signalledWrites_) {
+        signalledWrites_ = journal_.Writes();
+        emit signals_.JournalChanged();
+    }
+    emit signals_.Changed();
+    host_.Changed();
+}
+
+void TForm1::SetDrawTools(bool on) {
+    c_.drawTools = on;
+    Notify();
+}
+
 void TForm1::SetTips(int item) {
     c_.tips = item;
 }
@@ -571,6 +596,18 @@ void TForm1::RandomTraining() {
     Notify();
 }
 
+void TForm1::SetStartRowText(const std::string& text) {
+    c_.startRowBox = text;
+}
+
+char32_t TForm1::StartRowCharacter(char32_t typed) {
+    return QChar::isDigit(typed) || typed == U'-' || typed == U'.' ? typed : U'0';
+}
+
+void TForm1::SetDateFormatText(const std::string& text) {
+    c_.dateFormatBox = text;
+}
+
 void TForm1::StartRowEnter() {
     double v = 1;
     if (!ParseNumber(c_.startRowBox, v)) v = 1;
@@ -580,10 +617,7 @@ void TForm1::StartRowEnter() {
         return;
     }
     TGP::UpdateGuard guard(chart_);
-    store_.nIndex = a - 1;
-    store_.startrow = 0;
-    store_.setLastrow(a - 1);
-    store_.ReCal(store_.speriod);
+    store_.RevealThrough(a - 1);
     chart_.ClearData();
     ShowBars();
     RefreshAccountView();
@@ -597,10 +631,7 @@ void TForm1::StartRowDoubleClick() {
         return;
     }
     c_.startRowBox = "1";
-    store_.nIndex = 0;
-    store_.startrow = 0;
-    store_.setLastrow(0);
-    store_.ReCal(store_.speriod);
+    store_.RevealThrough(0);
     ShowChart();
     SaveAccount();
 }
@@ -619,10 +650,7 @@ void TForm1::ChooseStartDate(int year, int month, int day) {
     StopTickTimer();
     // The bar found is the next to be revealed; on the very first bar of the file that bar
     // itself is shown, since nothing can come before it.
-    store_.nIndex = std::max(0, store_.sdateLine - 1);
-    store_.startrow = 0;
-    store_.setLastrow(store_.nIndex);
-    store_.ReCal(store_.speriod);
+    store_.RevealThrough(std::max(0, store_.sdateLine - 1));
     ShowChart();
     SaveAccount();
     Tip("已找到当前日期" + text);

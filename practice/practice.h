@@ -20,13 +20,17 @@
 #include "chart/tgp.h"
 #include "journal/journal.h"
 #include "market/stock.h"
+#include "practice/journal_pages.h"
 #include "practice/practice_host.h"
+#include "practice/practice_signals.h"
 #include "practice/settings.h"
 #include "practice/trade_marks.h"
 
 namespace vantor {
 
 // What the window's controls hold. Boxes keep their text as typed; radio groups their item.
+// The desktop reads it through TForm1::Controls() and changes it only through the
+// controller's operations.
 struct FormControls {
     std::string codeBox;
     std::vector<std::string> codeList;
@@ -119,14 +123,23 @@ public:
     void SetPlayInterval(const std::string& text);
     void SetSlippage(const std::string& text);
     void SaveSettingsButton();
+    // 工具 › 划线: the drawing tool bars shown or hidden.
+    void SetDrawTools(bool on);
 
     // --- loading ---
     // Text typed into the code box (upper-cased; the hint turns on).
     void SetCodeText(const std::string& text);
     void CodeEnter();
     void RandomTraining();
+    // Text typed into the start-row box (kept in the box until Enter).
+    void SetStartRowText(const std::string& text);
+    // What a key typed into the start-row box enters: digits, '-' and '.' themselves, any
+    // other character a '0'.
+    static char32_t StartRowCharacter(char32_t typed);
     void StartRowEnter();
     void StartRowDoubleClick();
+    // Text typed into the date format box ("yyyymmdd" and the like).
+    void SetDateFormatText(const std::string& text);
     // The date picker's date as yyyymmdd digits (formatted by the date format box's text).
     void ChooseStartDate(int year, int month, int day);
     void InitAccountMenu();
@@ -149,6 +162,8 @@ public:
     // chart repaints and the account is saved once, at the end.
     void SkipToNextDay();
     void SkipBars();
+    // Text typed into the 前进根数 box.
+    void SetSkipBarsText(const std::string& text);
 
     // --- keyboard-only practice (keys.cpp) ---
     // A key pressed while no text box has the focus (Qt::Key; `ctrl` with Control held,
@@ -185,6 +200,10 @@ public:
     // The trade keys A, D and S (upper or lower case); the desktop calls it only while no
     // text box has the focus. False for any other key.
     bool TradeKey(char key);
+    // Text typed into the lots box, the stop-price box; the 自动盈损 check box.
+    void SetLotsText(const std::string& text);
+    void SetStopPriceText(const std::string& text);
+    void SetAutoStop(bool on);
     // Double click on the lots box: the larger of the long and short lots.
     void LotsDoubleClick();
     // A key typed into the lots or stop-price box: digits, '.' and backspace are taken;
@@ -231,13 +250,24 @@ public:
     // a malformed file is ignored with a message and nothing of it is applied.
     void RestoreDrawnObjects();
 
+    // --- the journal pages (journal_pages.cpp) ---
+    // What 交易日志 and 资金曲线 show, read from the journal; false (with the journal's
+    // message) when it cannot be read.
+    bool ReadJournalPage(JournalPageData& page);
+    bool ReadEquityCurve(EquityCurve& curve);
+    // 导出 of the rows shown (the file's name is said); 打开日志目录 (created when missing).
+    void ExportJournal(const std::vector<JournalEntry>& rows);
+    void OpenExportFolder();
+    // The picture file of a journal row's picture path.
+    std::string ScreenshotFile(const std::string& picPath) const;
+
     // --- state ---
-    FormControls& Controls() { return c_; }
     const FormControls& Controls() const { return c_; }
+    // What changed after an operation, as Qt signals the desktop's pages listen to.
+    const PracticeSignals& Signals() const { return signals_; }
     TGP& Chart() { return chart_; }
     const Tstock& Store() const { return store_; }
     const TqhAcount& Account() const { return account_; }
-    TqhAcount& AccountForTest() { return account_; }
     const std::string& ProgramDir() const { return programDir_; }
     const std::string& AccountName() const { return accountName_; }
     bool ConfirmTips() const { return c_.tips == 0; }
@@ -284,7 +314,8 @@ private:
     // Closes every long (short) lot; the journal row carries the lots traded.
     bool CloseAllLong();
     bool CloseAllShort();
-    void Notify() { host_.Changed(); }
+    // After an operation: the signals of what moved since the last one, then the host.
+    void Notify();
     void Tip(const std::string& text) {
         if (ConfirmTips()) host_.Message(text);
     }
@@ -308,6 +339,12 @@ private:
     PracticeHost& host_;
     Host messages_; // the engine's messages, shown by the host
     FormControls c_;
+    PracticeSignals signals_;
+    // What the signals last told: the journal's writes; whether the account view or the
+    // revealed bars changed since.
+    long long signalledWrites_ = 0;
+    bool accountMoved_ = false;
+    bool barsMoved_ = false;
     Tstock store_;
     TSxf sxf_;
     TqhAcount account_;

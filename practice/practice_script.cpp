@@ -186,7 +186,7 @@ bool Command::Load(std::string& why) {
     f_.CodeEnter();
     if (f_.Store().fileName != file || f_.Store().fcount == 0) return false;
     if (row.empty()) return true;
-    f_.Controls().startRowBox = row;
+    f_.SetStartRowText(row);
     f_.StartRowEnter();
     return f_.Store().nIndex == static_cast<int>(NumberOr(row, 0)) - 1;
 }
@@ -229,7 +229,7 @@ bool Command::Run(std::string& why) {
     }
     if (c == "autostop") {
         if (!Choice("on", "off", first, why)) return false;
-        f_.Controls().autoStop = first;
+        f_.SetAutoStop(first);
         return true;
     }
     if (c == "slip" || c == "lots" || c == "stop") {
@@ -240,8 +240,10 @@ bool Command::Run(std::string& why) {
         }
         if (c == "slip")
             f_.SetSlippage(w_[1]);
+        else if (c == "lots")
+            f_.SetLotsText(w_[1]);
         else
-            (c == "lots" ? f_.Controls().lotsBox : f_.Controls().stopPriceBox) = w_[1];
+            f_.SetStopPriceText(w_[1]);
         return true;
     }
     if (c == "load") return Load(why);
@@ -287,7 +289,7 @@ bool Command::Run(std::string& why) {
     if (c == "skip" || c == "nextday") {
         if (c == "skip") {
             if (!Number(1, v, why)) return false;
-            f_.Controls().skipBarsBox = w_[1];
+            f_.SetSkipBarsText(w_[1]);
             f_.SkipBars();
         } else {
             f_.SkipToNextDay();

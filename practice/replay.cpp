@@ -186,7 +186,10 @@ void TForm1::ToggleTickView() {
     }
     Price current;
     double d = 0;
-    int date = 20151010;
+    // Without a revealed bar, a Saturday: no data file has ticks on it, so the tick view
+    // says there are none.
+    constexpr int kNoBarDate = 20151010;
+    int date = kNoBarDate;
     if (store_.CurValue(current) && ParseNumber(current.Srq.view(), d)) date = static_cast<int>(d);
 
     tickTime_.clear();

@@ -2,6 +2,7 @@
 
 #include "market/data_files.h"
 
+#include <QString>
 #include <SimpleIni.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include "account/numbers.h"
+#include "remote/coder_socket.h"
+#include "remote/file_operator.h"
 
 namespace vantor {
 
@@ -171,6 +174,35 @@ bool ConfigFile::WriteKey(const std::string& section, const std::string& key,
     if (!Load(path_, ini)) ini.Reset();
     ini.SetValue(section.c_str(), key.c_str(), value.c_str());
     return Save(path_, ini, error);
+}
+
+bool ReadFileService(const std::string& configPath, FileServiceAddress& address,
+                     std::string& error) {
+    ConfigFile config(configPath);
+    FileServiceAddress read;
+    read.port = kFileServicePort;
+    read.host = TrimBlanks(config.ReadKey(kFileServiceSection, kFileServiceHostKey));
+    const std::string where = std::string("请在 ") + configPath + " 的 [" + kFileServiceSection +
+                              "] 中设置 " + kFileServiceHostKey + "（服务器地址）和 " +
+                              kFileServicePortKey + "（默认 " + std::to_string(kFileServicePort) +
+                              "）。";
+    if (read.host.empty()) {
+        error = "没有设置文件服务的地址，" + where;
+        return false;
+    }
+    const std::string portText =
+        TrimBlanks(config.ReadKey(kFileServiceSection, kFileServicePortKey));
+    if (!portText.empty()) {
+        bool ok = false;
+        const int port = QString::fromStdString(portText).toInt(&ok);
+        if (!ok || port <= 0 || port > 65535) {
+            error = "文件服务的端口 " + portText + " 不正确，" + where;
+            return false;
+        }
+        read.port = port;
+    }
+    address = read;
+    return true;
 }
 
 } // namespace vantor

@@ -58,4 +58,16 @@ private:
     std::string path_;
 };
 
+// Where the remote file service is: config.ini [文件服务] 地址 and 端口 (default 19995).
+struct FileServiceAddress {
+    std::string host;
+    int port = 0;
+};
+
+// Reads the file service's address from the config.ini at `configPath`; false, with the
+// message that says what is missing or wrong and where to set it, when there is no address
+// or the port is not a number from 1 to 65535.
+bool ReadFileService(const std::string& configPath, FileServiceAddress& address,
+                     std::string& error);
+
 } // namespace vantor

@@ -52,6 +52,10 @@ void TForm1::SkipToNextDay() {
     RunSkip(0, INT_MAX, [&] { return store_.CurValue(bar) && bar.Srq.str() != day; });
 }
 
+void TForm1::SetSkipBarsText(const std::string& text) {
+    c_.skipBarsBox = text;
+}
+
 void TForm1::SkipBars() {
     double n = 0;
     if (!ParseNumber(TrimBlanks(c_.skipBarsBox), n) || !(n >= 1)) {

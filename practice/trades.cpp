@@ -148,6 +148,19 @@ void TForm1::RefreshAccountView() {
         if (account_.kdcc > 0) MarkTrade(2, account_.kdcc);
     }
     c_.positionText = account_.GetQhPosition();
+    accountMoved_ = true;
+}
+
+void TForm1::SetLotsText(const std::string& text) {
+    c_.lotsBox = text;
+}
+
+void TForm1::SetStopPriceText(const std::string& text) {
+    c_.stopPriceBox = text;
+}
+
+void TForm1::SetAutoStop(bool on) {
+    c_.autoStop = on;
 }
 
 namespace {

@@ -19,14 +19,9 @@
 #include "practice/formula_editing.h"
 #include "ui/chart_widget.h"
 #include "ui/formula_editor.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
-
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
 
 // --- TTTiao ---
 

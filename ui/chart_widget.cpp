@@ -69,7 +69,7 @@ void ChartWidget::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     chart_.MouseDown(p.x(), p.y(), e->button() == Qt::RightButton);
     FollowTool();
-    if (onPressed) onPressed();
+    emit Pressed();
     update();
 }
 
@@ -115,7 +115,7 @@ void ChartWidget::keyPressEvent(QKeyEvent* e) {
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     bool used = chart_.KeyDown(e->key(), shift, ctrl);
-    if (!used && onKey) used = onKey(e->key());
+    if (!used) emit KeyLeft(e->key(), &used);
     FollowTool();
     update();
     if (!used) QWidget::keyPressEvent(e);
@@ -124,7 +124,7 @@ void ChartWidget::keyPressEvent(QKeyEvent* e) {
 void ChartWidget::contextMenuEvent(QContextMenuEvent* e) {
     chart_.ContextMenu(e->pos().x(), e->pos().y());
     update();
-    if (onContextMenu) onContextMenu(e->globalPos());
+    emit ContextMenuAt(e->globalPos());
 }
 
 } // namespace vantor

@@ -1,11 +1,10 @@
 #pragma once
 // The chart on screen: shows the chart core's off-screen image, rendered at the screen's
 // device pixel ratio, keeps the core's size equal to its own and forwards every mouse, wheel,
-// key and context-menu event to an operation of the core. Keys the core does not use go to
-// `onKey` (the main window's chart keys: Tab, Space, F5).
+// key and context-menu event to an operation of the core. Keys the core does not use go out
+// as KeyLeft (the main window's chart keys: Tab, Space, F5).
 
 #include <QWidget>
-#include <functional>
 
 namespace vantor {
 
@@ -21,15 +20,17 @@ public:
     void Release() { released_ = true; }
     // The chart's cursor-information window.
     THintWin* Hint() const { return hint_; }
-    // A key the core left alone; returns true when it was used.
-    std::function<bool(int key)> onKey;
-    // After every mouse press (the main window enables the delete-last drawing button).
-    std::function<void()> onPressed;
     // The pointer grabbed while a drawing tool places points, released when it ends; the
     // drawing cursor while a tool is chosen. Called after every event that may change it.
     void FollowTool();
-    // After the right button's press has chosen the window: shows a menu at `global`.
-    std::function<void(const QPoint& global)> onContextMenu;
+
+signals:
+    // A key the core left alone; a receiver that uses it sets `*used`.
+    void KeyLeft(int key, bool* used);
+    // After every mouse press (the drawing tools enable their delete-last button).
+    void Pressed();
+    // After the right button's press has chosen the window: a menu is wanted at `global`.
+    void ContextMenuAt(const QPoint& global);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -14,6 +14,7 @@
 #include "practice/settings.h"
 #include "remote/coder_socket.h"
 #include "remote/file_operator.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
 
@@ -21,10 +22,6 @@ namespace {
 
 const char kRemoteFile[] = "data/sxf.db";
 const char kCancelled[] = "下载已取消。";
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 } // namespace
 
@@ -109,29 +106,15 @@ void ConfigDownload::Start() {
         if (progress_) progress_->raise();
         return;
     }
-    const std::string configPath = form_.ConfigPath();
-    ConfigFile config(configPath);
-    auto job = std::make_shared<Job>();
-    job->host = TrimBlanks(config.ReadKey(kFileServiceSection, kFileServiceHostKey));
-    const std::string where = std::string("请在 ") + configPath + " 的 [" + kFileServiceSection +
-                              "] 中设置 " + kFileServiceHostKey + "（服务器地址）和 " +
-                              kFileServicePortKey + "（默认 " + std::to_string(kFileServicePort) +
-                              "）。";
-    if (job->host.empty()) {
-        Say("没有设置文件服务的地址，" + where, true);
+    FileServiceAddress address;
+    std::string error;
+    if (!ReadFileService(form_.ConfigPath(), address, error)) {
+        Say(error, true);
         return;
     }
-    const std::string portText =
-        TrimBlanks(config.ReadKey(kFileServiceSection, kFileServicePortKey));
-    if (!portText.empty()) {
-        bool ok = false;
-        const int port = QString::fromStdString(portText).toInt(&ok);
-        if (!ok || port <= 0 || port > 65535) {
-            Say("文件服务的端口 " + portText + " 不正确，" + where, true);
-            return;
-        }
-        job->port = port;
-    }
+    auto job = std::make_shared<Job>();
+    job->host = address.host;
+    job->port = address.port;
     job->target = SxfDatabasePath(form_.ProgramDir());
     job->connectTimeoutMs = connectTimeoutMs;
     job->ioTimeoutMs = ioTimeoutMs;

@@ -177,11 +177,9 @@ DrawToolsPanel::DrawToolsPanel(TForm1& form, ChartWidget& chart, QMainWindow& wi
     delLast_ = AddTool(bars_[1], kDeleteLast, QStringLiteral("删除最后一条画线"));
     delLast_->setEnabled(false);
     // After every press on the chart: enabled while the current window holds an object.
-    auto pressed = chart_.onPressed;
-    chart_.onPressed = [this, pressed, &core] {
-        if (pressed) pressed();
-        delLast_->setEnabled(core.CurWindowObjectCount() > 0);
-    };
+    connect(&chart_, &ChartWidget::Pressed, this,
+            [this, &core] { delLast_->setEnabled(core.CurWindowObjectCount() > 0); });
+    connect(&form_.Signals(), &PracticeSignals::Changed, this, &DrawToolsPanel::Sync);
     core.OnAddText = [this](XXLine& tpl) { return AskText(tpl); };
 }
 

@@ -22,14 +22,11 @@
 #include "library/formula_check.h"
 #include "library/formula_text.h"
 #include "ui/formula_input.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString JoinLines(const std::vector<std::string>& lines) {
     return Q(JoinTextLines(lines));

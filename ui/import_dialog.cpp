@@ -23,6 +23,7 @@
 #include "market/data_files.h"
 #include "market/tdx_import.h"
 #include "practice/settings.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
 
@@ -33,10 +34,6 @@ const char kHelp[] =
     "说明：\n包含代码   为要导出的品种，留空为全部导出，支持多品种同时导出，逗号分隔"
     "（IF,RB,RU）等\n选择路径   为通达信主程序安装路径";
 const char kStopQuestion[] = "数据导出正在进行，确定要停止吗？未开始的文件将不再导出。";
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 std::string Trimmed(const QLineEdit* box) {
     return box->text().trimmed().toStdString();

@@ -156,7 +156,7 @@ void IndicatorPanel::EditClick() {
 }
 
 void IndicatorPanel::LoadClick() {
-    if (tree_->Load(Selected()) && onLoaded) onLoaded();
+    if (tree_->Load(Selected())) emit Loaded();
 }
 
 void IndicatorPanel::DelClick() {
@@ -168,7 +168,7 @@ void IndicatorPanel::DelClick() {
 
 void IndicatorPanel::DoubleClick(const QModelIndex& index) {
     TFormulaTree::Node n{index.data(kCatRole).toInt(), index.data(kItemRole).toInt()};
-    if (tree_->IsFormula(n) && tree_->Load(n) && onLoaded) onLoaded();
+    if (tree_->IsFormula(n) && tree_->Load(n)) emit Loaded();
 }
 
 } // namespace vantor

@@ -43,8 +43,9 @@ public:
     void Select(TFormulaTree::Node n);
     TFormulaTree::Node Selected() const;
 
-    // Called after a formula was handed to the chart.
-    std::function<void()> onLoaded;
+signals:
+    // A formula was handed to the chart.
+    void Loaded();
 
 private:
     IndicatorPanel(std::unique_ptr<TFormulaLibrary> library, TGP& chart, QWidget* parent);

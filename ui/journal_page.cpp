@@ -10,10 +10,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <filesystem>
-#include <system_error>
 
-#include "journal/journal_stats.h"
+#include "chart/canvas.h"
 #include "practice/practice.h"
 #include "ui/screenshot_window.h"
 
@@ -55,8 +53,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(JournalCell(e, static_cast<std::size_t>(index.column() - 1)));
     }
     if (role == Qt::ForegroundRole) {
-        const unsigned c = JournalRowColour(e.direction()); // $00BBGGRR
-        return QBrush(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        return QBrush(ToQColor(JournalRowColour(e.direction())));
     }
     return {};
 }
@@ -67,8 +64,7 @@ QVariant JournalModel::headerData(int section, Qt::Orientation o, int role) cons
     return QAbstractTableModel::headerData(section, o, role);
 }
 
-JournalPage::JournalPage(TForm1& form, PracticeHost& host, QWidget* parent)
-    : QWidget(parent), form_(form), host_(host) {
+JournalPage::JournalPage(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
     auto* layout = new QVBoxLayout(this);
     model = new JournalModel(this);
     table = new QTableView;
@@ -104,49 +100,35 @@ JournalPage::JournalPage(TForm1& form, PracticeHost& host, QWidget* parent)
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { ShowScreenshot(index.row()); });
     screenshot = new ScreenshotWindow(this);
+    connect(&form_.Signals(), &PracticeSignals::JournalChanged, this, &JournalPage::Follow);
 }
 
 bool JournalPage::Refresh() {
-    TJournal journal(form_.ProgramDir());
-    std::vector<JournalEntry> rows;
-    std::string text;
-    JournalStats figures;
-    shownWrites_ = form_.JournalWrites();
-    if (!journal.RefreshJournal(form_.AccountName(), rows, text) ||
-        !journal.ReadStats(form_.AccountName(), rows, figures)) {
-        host_.Message(journal.sError);
-        return false;
-    }
-    memo->setText(MemoText(text));
-    stats->setText(MemoText(StatsText(figures)));
-    model->SetRows(std::move(rows));
+    JournalPageData page;
+    if (!form_.ReadJournalPage(page)) return false;
+    memo->setText(MemoText(page.memo));
+    stats->setText(MemoText(page.stats));
+    model->SetRows(std::move(page.rows));
     table->resizeColumnsToContents();
     return true;
 }
 
 void JournalPage::Follow() {
-    if (isVisible() && form_.JournalWrites() != shownWrites_) Refresh();
+    if (isVisible()) Refresh();
 }
 
 void JournalPage::Export() {
-    TJournal journal(form_.ProgramDir());
-    journal.host.message = [this](const std::string& t) { host_.Message(t); };
-    std::string written;
-    if (!journal.ExportJournal(form_.AccountName(), model->Rows(), written))
-        host_.Message(journal.sError);
+    form_.ExportJournal(model->Rows());
 }
 
 void JournalPage::OpenExportFolder() {
-    const std::string folder = TJournal(form_.ProgramDir()).ExportFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    host_.OpenPath(folder);
+    form_.OpenExportFolder();
 }
 
 void JournalPage::ShowScreenshot(int row) {
     if (row < 0 || row >= model->rowCount()) return;
     const std::string& pic = model->Rows()[static_cast<std::size_t>(row)].picPath();
-    screenshot->ShowFile(QString::fromStdString(TJournal(form_.ProgramDir()).ScreenshotFile(pic)));
+    screenshot->ShowFile(QString::fromStdString(form_.ScreenshotFile(pic)));
 }
 
 } // namespace vantor

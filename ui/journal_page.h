@@ -2,8 +2,9 @@
 // Page 交易日志: the account's trades over a table model fed from the journal, the statistics
 // memo and the extended figures under it, the button 刷新 and the list's context menu
 // (刷新, 导出, 打开日志目录). A double click on a trade shows its chart picture. The page reads
-// the journal again whenever it is shown, refreshed, or the controller wrote to the journal
-// while it is visible; a journal that cannot be read leaves the page as it was and says why.
+// the journal through the controller whenever it is shown, refreshed, or the controller
+// tells that it wrote to the journal while the page is visible; a journal that cannot be read
+// leaves the page as it was and says why.
 
 #include <QAbstractTableModel>
 #include <QWidget>
@@ -18,7 +19,6 @@ class QTableView;
 
 namespace vantor {
 
-class PracticeHost;
 class ScreenshotWindow;
 class TForm1;
 
@@ -42,11 +42,11 @@ private:
 class JournalPage : public QWidget {
     Q_OBJECT
 public:
-    JournalPage(TForm1& form, PracticeHost& host, QWidget* parent = nullptr);
+    explicit JournalPage(TForm1& form, QWidget* parent = nullptr);
     // Reads the list, the memo and the figures again. False (with a message) when the
     // journal could not be read; the page then keeps what it showed.
     bool Refresh();
-    // After a controller operation: reads again when visible and the journal was written.
+    // The controller wrote to the journal: reads again when visible.
     void Follow();
     void Export();
     void OpenExportFolder();
@@ -66,8 +66,6 @@ protected:
 
 private:
     TForm1& form_;
-    PracticeHost& host_;
-    long long shownWrites_ = -1;
 };
 
 } // namespace vantor

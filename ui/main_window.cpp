@@ -39,6 +39,7 @@
 #include "ui/indicator_tree.h"
 #include "ui/journal_page.h"
 #include "ui/pages.h"
+#include "ui/qt_text.h"
 #include "ui/side_view.h"
 #include "ui/sxf_dialog.h"
 #include "ui/trade_panel.h"
@@ -48,12 +49,6 @@
 #endif
 
 namespace vantor {
-
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
 
 MainWindow::MainWindow(const std::string& programDir, const std::string& accountName, bool quiet,
                        QWidget* parent)
@@ -65,9 +60,9 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     setMinimumSize(800, 600);
 
     chart_ = new ChartWidget(form_->Chart());
-    chart_->onKey = [this](int key) {
-        return form_->Chart().HostNavigationKey(key) || form_->ChartKey(key);
-    };
+    connect(chart_, &ChartWidget::KeyLeft, this, [this](int key, bool* used) {
+        *used = form_->Chart().HostNavigationKey(key) || form_->ChartKey(key);
+    });
     // The chart's hint display; the wheel zooms as the up and down arrows do.
     TGP& chart = form_->Chart();
     chart.SetShowHint(true);
@@ -78,11 +73,11 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     // The chart's command menu on a right click; its dialogs through the desktop.
     chartHost_ = std::make_unique<QtChartHost>(this, programDir);
     form_->Chart().SetCommandHost(chartHost_.get());
-    chart_->onContextMenu = [this](const QPoint& at) {
-        QMenu* menu = BuildChartMenu(form_->Chart(), this, [this] { Sync(); });
+    connect(chart_, &ChartWidget::ContextMenuAt, this, [this](const QPoint& at) {
+        QMenu* menu = BuildChartMenu(form_->Chart(), this, [this] { ShowControls(); });
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(at);
-    };
+    });
 
     left_ = new QTabWidget;
     trades_ = new TradePanel(*form_);
@@ -129,8 +124,8 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     chartLayout->addWidget(status);
 
     right_ = new QTabWidget;
-    journal_ = new JournalPage(*form_, host_);
-    equity_ = new EquityPage(*form_, host_);
+    journal_ = new JournalPage(*form_);
+    equity_ = new EquityPage(*form_);
     settings_ = new SettingsPage(*form_);
     right_->addTab(chartPage, QStringLiteral("盘感训练"));
     right_->addTab(equity_, QStringLiteral("资金曲线"));
@@ -148,7 +143,7 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     if (indicators_) {
         split->addWidget(indicators_);
         indicators_->hide();
-        indicators_->onLoaded = [this] { Sync(); };
+        connect(indicators_, &IndicatorPanel::Loaded, this, &MainWindow::ShowControls);
     }
     split->addWidget(left_);
     split->addWidget(right_);
@@ -161,10 +156,11 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
 
     connect(code_, &QLineEdit::textEdited, this, [this](const QString& t) {
         form_->SetCodeText(t.toStdString());
-        Sync();
+        ShowControls();
     });
     connect(code_, &QLineEdit::returnPressed, this, [this] { form_->CodeEnter(); });
-    host_.onChanged = [this] { Sync(); };
+    // The pages follow the controller's signals themselves; the window shows its own part.
+    connect(&form_->Signals(), &PracticeSignals::Changed, this, &MainWindow::ShowControls);
     qApp->installEventFilter(this);
 }
 
@@ -190,7 +186,7 @@ void MainWindow::BuildToolDialogs() {
             import_ = new ImportDialog(form_->ProgramDir(), this);
             connect(import_, &ImportDialog::Imported, this, [this] {
                 form_->ListInstruments(); // the code box lists the new files
-                Sync();
+                ShowControls();
             });
         }
         import_->show();
@@ -227,10 +223,7 @@ void MainWindow::BuildMenus() {
     tools_ = menuBar()->addMenu(QStringLiteral("工具"));
     drawTools_ = tools_->addAction(QStringLiteral("划线"));
     drawTools_->setCheckable(true);
-    connect(drawTools_, &QAction::toggled, this, [this](bool on) {
-        form_->Controls().drawTools = on;
-        Sync();
-    });
+    connect(drawTools_, &QAction::toggled, this, [this](bool on) { form_->SetDrawTools(on); });
     BuildToolDialogs();
     markers_ = tools_->addAction(QStringLiteral("成交标记"));
     markers_->setCheckable(true);
@@ -270,12 +263,12 @@ void MainWindow::BuildMenus() {
     QMenu* current = menuBar()->addMenu(QStringLiteral("当前指标"));
     current->addAction(QStringLiteral("恢复所有默认指标"), this, [this] {
         form_->Chart().ReStoreWfc();
-        Sync();
+        ShowControls();
     });
     for (const char* c : {"修改指标公式", "指标用法注释", "调整指标参数", "恢复默认指标"})
         current->addAction(QString::fromUtf8(c), this, [this, c] {
             form_->Chart().CallMenu(c);
-            Sync();
+            ShowControls();
         });
 
     sideAction_ = menuBar()->addAction(QStringLiteral("多周期同列"));
@@ -336,6 +329,19 @@ void MainWindow::Start() {
 }
 
 void MainWindow::Sync() {
+    ShowControls();
+    drawPanel_->Sync();
+    trades_->Sync();
+    trades_->ShowAccount();
+    progress_->Sync();
+    progress_->ShowDates();
+    settings_->Sync();
+    settings_->ShowLotMargin();
+    journal_->Follow();
+    equity_->Follow();
+}
+
+void MainWindow::ShowControls() {
     const FormControls& c = form_->Controls();
     setWindowTitle(Q(c.windowTitle));
     if (code_->text().toStdString() != c.codeBox) code_->setText(Q(c.codeBox));
@@ -360,14 +366,8 @@ void MainWindow::Sync() {
         const QSignalBlocker block(sideAction_);
         sideAction_->setChecked(form_->SideViewShown());
     }
-    drawPanel_->Sync();
     chartStack_->setCurrentWidget(form_->SideViewShown() ? static_cast<QWidget*>(side_) : chart_);
     side_->update();
-    trades_->Sync();
-    progress_->Sync();
-    settings_->Sync();
-    journal_->Follow();
-    equity_->Follow();
     chart_->update();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The main window "Vantor操盘训练系统": menus, the period tool bar, the left pages (期货交易,
 // 进度选择, 说明), the right pages (盘感训练 with the chart and the code box, 资金曲线, 交易日志,
-// 系统设置). It wires each control to one operation of the practice controller and shows what
-// the controller holds after every operation. Later features add menus, pages and panels
-// through the accessors below.
+// 系统设置). It wires each control to one operation of the practice controller; the pages
+// listen to the controller's signals, the window shows its own part after every operation. Later
+// features add menus, pages and panels through the accessors below.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -52,7 +52,8 @@ public:
     void RestoreWindowGeometry();
     void SaveWindowGeometry();
     static constexpr const char* kGeometryKey = "窗口";
-    // Shows the controller's state in every control.
+    // Shows the controller's whole state in every control and page (the first show); after
+    // that each page follows the controller's signals.
     void Sync();
 
     TForm1& Form() { return *form_; }
@@ -81,6 +82,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's own part after an operation: title, code box and its list, the menu
+    // states, the chart or the side view.
+    void ShowControls();
     void BuildMenus();
     void BuildPeriodBar();
     void BuildToolDialogs();

@@ -16,13 +16,11 @@
 
 #include "practice/first_start.h"
 #include "practice/practice.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
 
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 void SetText(QLineEdit* e, const std::string& s) {
     if (e->text().toStdString() != s) e->setText(Q(s));
 }
@@ -53,15 +51,17 @@ ProgressPage::ProgressPage(TForm1& form, QWidget* parent) : QWidget(parent), for
     layout->addStretch(1);
 
     connect(startRow, &QLineEdit::textEdited, this,
-            [this](const QString& t) { form_.Controls().startRowBox = t.toStdString(); });
+            [this](const QString& t) { form_.SetStartRowText(t.toStdString()); });
     connect(startRow, &QLineEdit::returnPressed, this, [this] { form_.StartRowEnter(); });
     connect(dateFormat, &QLineEdit::textEdited, this,
-            [this](const QString& t) { form_.Controls().dateFormatBox = t.toStdString(); });
+            [this](const QString& t) { form_.SetDateFormatText(t.toStdString()); });
     connect(choose, &QPushButton::clicked, this, [this] {
         const QDate d = date->date();
         form_.ChooseStartDate(d.year(), d.month(), d.day());
     });
     startRow->installEventFilter(this);
+    connect(&form_.Signals(), &PracticeSignals::Changed, this, &ProgressPage::Sync);
+    connect(&form_.Signals(), &PracticeSignals::BarRevealed, this, &ProgressPage::ShowDates);
 }
 
 bool ProgressPage::eventFilter(QObject* watched, QEvent* event) {
@@ -73,11 +73,11 @@ bool ProgressPage::eventFilter(QObject* watched, QEvent* event) {
         auto* k = static_cast<QKeyEvent*>(event);
         const QString t = k->text();
         if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & Qt::ControlModifier)) {
-            const QChar ch = t.at(0);
-            // Digits, '-' and '.' are typed; any other character is entered as '0'.
-            if (!ch.isDigit() && ch != '-' && ch != '.') {
-                startRow->insert("0");
-                form_.Controls().startRowBox = startRow->text().toStdString();
+            const char32_t typed = t.at(0).unicode();
+            const char32_t entered = TForm1::StartRowCharacter(typed);
+            if (entered != typed) {
+                startRow->insert(QString::fromUcs4(&entered, 1));
+                form_.SetStartRowText(startRow->text().toStdString());
                 return true;
             }
         }
@@ -88,6 +88,9 @@ bool ProgressPage::eventFilter(QObject* watched, QEvent* event) {
 void ProgressPage::Sync() {
     SetText(startRow, form_.Controls().startRowBox);
     SetText(dateFormat, form_.Controls().dateFormatBox);
+}
+
+void ProgressPage::ShowDates() {
     // The picker offers the loaded data's dates and opens on its last day.
     const Tstock& s = form_.Store();
     if (s.fcount <= 0 || s.Fp.size() < static_cast<std::size_t>(s.fcount)) return;
@@ -193,6 +196,10 @@ SettingsPage::SettingsPage(TForm1& form, QWidget* parent) : QWidget(parent), for
     connect(slippage, &QLineEdit::textEdited, this,
             [this](const QString& t) { form_.SetSlippage(t.toStdString()); });
     connect(save, &QPushButton::clicked, this, [this] { form_.SaveSettingsButton(); });
+    connect(&form_.Signals(), &PracticeSignals::Changed, this, &SettingsPage::Sync);
+    // One lot's margin follows the price and the contract.
+    for (auto moved : {&PracticeSignals::AccountChanged, &PracticeSignals::BarRevealed})
+        connect(&form_.Signals(), moved, this, &SettingsPage::ShowLotMargin);
 }
 
 void SettingsPage::Sync() {
@@ -210,6 +217,9 @@ void SettingsPage::Sync() {
     }
     SetText(playInterval, c.playIntervalBox);
     SetText(slippage, c.slippageBox);
+}
+
+void SettingsPage::ShowLotMargin() {
     const TqhAcount& a = form_.Account();
     lotMargin->setText(Q(OneLotMarginText(a.sxf.sCode, a.jsj() * a.sxf.nhycs * a.sxf.fBzjbl)));
 }

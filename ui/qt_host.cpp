@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "ui/qt_text.h"
+
 namespace vantor {
 
 namespace {
@@ -26,10 +28,6 @@ public:
 private:
     QTimer timer_;
 };
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 } // namespace
 

@@ -16,14 +16,11 @@
 #include <algorithm>
 
 #include "market/data_files.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // Upper-cases the code as it is typed.
 class UpperCase : public QValidator {

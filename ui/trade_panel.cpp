@@ -15,15 +15,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "chart/canvas.h"
 #include "practice/practice.h"
+#include "ui/qt_text.h"
 
 namespace vantor {
-
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
 
 TradePanel::TradePanel(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
     auto* layout = new QVBoxLayout(this);
@@ -98,13 +94,14 @@ TradePanel::TradePanel(TForm1& form, QWidget* parent) : QWidget(parent), form_(f
     connect(skip, &QPushButton::clicked, this, [this] { form_.SkipBars(); });
     connect(nextDay, &QPushButton::clicked, this, [this] { form_.SkipToNextDay(); });
     connect(skipBars, &QLineEdit::textEdited, this,
-            [this](const QString& t) { form_.Controls().skipBarsBox = t.toStdString(); });
+            [this](const QString& t) { form_.SetSkipBarsText(t.toStdString()); });
     connect(lots, &QLineEdit::textEdited, this,
-            [this](const QString& t) { form_.Controls().lotsBox = t.toStdString(); });
+            [this](const QString& t) { form_.SetLotsText(t.toStdString()); });
     connect(stopPrice, &QLineEdit::textEdited, this,
-            [this](const QString& t) { form_.Controls().stopPriceBox = t.toStdString(); });
-    connect(autoStop, &QCheckBox::toggled, this,
-            [this](bool on) { form_.Controls().autoStop = on; });
+            [this](const QString& t) { form_.SetStopPriceText(t.toStdString()); });
+    connect(autoStop, &QCheckBox::toggled, this, [this](bool on) { form_.SetAutoStop(on); });
+    connect(&form_.Signals(), &PracticeSignals::Changed, this, &TradePanel::Sync);
+    connect(&form_.Signals(), &PracticeSignals::AccountChanged, this, &TradePanel::ShowAccount);
     lots->installEventFilter(this);
     stopPrice->installEventFilter(this);
     skipBars->installEventFilter(this);
@@ -139,6 +136,12 @@ void TradePanel::Sync() {
     autoStop->blockSignals(true);
     autoStop->setChecked(c.autoStop);
     autoStop->blockSignals(false);
+    play->setText(c.playCaption == "暂停" ? QStringLiteral("暂停(&Play)")
+                                          : QStringLiteral("播放(&Play)"));
+}
+
+void TradePanel::ShowAccount() {
+    const FormControls& c = form_.Controls();
     if (position->toPlainText().toStdString() != c.positionText) {
         position->setPlainText(Q(c.positionText));
         // Tall enough for every line (持仓 and 浮动盈亏 at the end): in a low window the page
@@ -151,13 +154,9 @@ void TradePanel::Sync() {
         const int line = position->fontMetrics().lineSpacing() * 3 / 2;
         position->setMinimumHeight(std::max(170, lines * line + margins));
     }
-    const TColor col = c.positionColour;
-    position->setStyleSheet(QString("color: rgb(%1,%2,%3)")
-                                .arg(col & 0xFF)
-                                .arg((col >> 8) & 0xFF)
-                                .arg((col >> 16) & 0xFF));
-    play->setText(c.playCaption == "暂停" ? QStringLiteral("暂停(&Play)")
-                                          : QStringLiteral("播放(&Play)"));
+    const QColor ink = ToQColor(c.positionColour);
+    position->setStyleSheet(
+        QString("color: rgb(%1,%2,%3)").arg(ink.red()).arg(ink.green()).arg(ink.blue()));
 }
 
 } // namespace vantor

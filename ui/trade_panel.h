@@ -1,6 +1,7 @@
 #pragma once
 // Page 期货交易: the position memo, the lots and stop-price boxes, 自动盈损 and the trade and
-// replay buttons. Each button calls one controller operation.
+// replay buttons. Each button calls one controller operation; the page follows the
+// controller's signals.
 
 #include <QWidget>
 
@@ -17,8 +18,10 @@ class TradePanel : public QWidget {
     Q_OBJECT
 public:
     TradePanel(TForm1& form, QWidget* parent = nullptr);
-    // Shows the controller's state.
+    // Shows the controller's boxes and the play caption (after every operation).
     void Sync();
+    // Shows the position memo in the colour of the floating result (when the account changed).
+    void ShowAccount();
 
     QPlainTextEdit* position = nullptr;
     QLineEdit* lots = nullptr;

@@ -63,28 +63,28 @@ void PlaySession(PracticeEnv& e, int rounds) {
         f.SetCodeText(r % 2 == 0 ? "BBB" : "AAA");
         f.CodeEnter();
         e.AtRow(20 + 7 * r);
-        f.Controls().lotsBox = "1";
+        f.SetLotsText("1");
         f.TradeKey('A'); // 多开
         f.NextBar();
-        f.Controls().lotsBox = "2";
+        f.SetLotsText("2");
         f.SellOpenButton(); // 空开
         f.Chart().AddObject(0, Segment(f.Chart().BarCount() - 4, f.Chart().GetLast("close")));
         e.host.clock.Advance(TForm1::kObjectsSaveDelayMs);
         f.NextBar();
         f.PrevBar();
         f.ReverseButton(); // 多平 空开 / 空平 多开
-        f.Controls().skipBarsBox = "3";
+        f.SetSkipBarsText("3");
         f.SkipBars();
         f.PeriodCommand(wsMin5, 5);
         f.NextBar();
-        f.Controls().lotsBox = "1";
+        f.SetLotsText("1");
         f.BuyOpenButton();
         f.PeriodCommand(wsmin1, 1);
         f.SaveSettingsButton();
         f.SaveWindowFormulas();
         f.TradeKey('D'); // the long side closed
         f.SkipToNextDay();
-        f.Controls().lotsBox = "1";
+        f.SetLotsText("1");
         f.SellCloseButton();
         f.CloseAllButton();
         f.RandomTraining();

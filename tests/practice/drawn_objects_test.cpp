@@ -27,7 +27,7 @@ void StartOn(PracticeEnv& e, const std::string& code) {
     e.Write("mindata/OTH.txt", MinuteLines(Session(20240102, 30, 500)));
     e.Config("");
     e.form = std::make_unique<TForm1>(e.dir.path(), "trainee", e.host);
-    e.form->Controls().codeBox = code;
+    e.form->SetCodeText(code);
     e.form->Startup();
 }
 

@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& os, const Mark& m) {
 // 多开 at 09:33 and 多平 at 09:37 of the first day, 空开 at 09:42 of the second.
 void ThreeTrades(PracticeEnv& e) {
     StartTwoDays(e);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     StepTo(e, 2);
     e.form->BuyOpenButton();
     StepTo(e, 6);
@@ -91,7 +91,7 @@ TEST(TradeMarks, MinuteTradesSitOnTheBarsContainingThemOnEveryPeriod) {
 TEST(TradeMarks, TradesOfOneBarAndSideStackAndTheJournalKeepsTheirBar) {
     PracticeEnv e;
     StartTwoDays(e);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     StepTo(e, 3);
     e.form->BuyOpenButton();
     e.form->BuyOpenButton();
@@ -108,7 +108,7 @@ TEST(TradeMarks, TradesOfOneBarAndSideStackAndTheJournalKeepsTheirBar) {
 TEST(TradeMarks, NoMarkBeyondTheRevealedBar) {
     PracticeEnv e;
     StartTwoDays(e);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     StepTo(e, 4); // 09:35
     e.form->BuyOpenButton();
     e.form->PrevBar();
@@ -129,7 +129,7 @@ TEST(TradeMarks, ToggleHidesThemAndTheyArePainted) {
     PracticeEnv e;
     StartTwoDays(e);
     e.form->Chart().SetSize(800, 600);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     StepTo(e, 10);
     e.form->BuyOpenButton();
     StepTo(e, 12);
@@ -175,21 +175,26 @@ TEST(SkipAhead, NextTradingDayStopsAtItsFirstBarOrWhereSomethingFires) {
         {"stop price", 1, 0, "129.5", 3, "", 2},
     };
     for (const Case& c : cases) {
+        int revealed = 0, journalChanged = 0;
         PracticeEnv e;
         e.Write("mindata/TST.txt", MinuteLines(bars));
         e.Config("etj=1\n步长=0\ntips=0\n计费方式=0\n");
         e.Start();
         if (c.longLots) {
-            e.form->Controls().lotsBox = std::to_string(c.longLots);
+            e.form->SetLotsText(std::to_string(c.longLots));
             e.form->BuyOpenButton();
         }
         if (c.shortLots) {
-            e.form->Controls().lotsBox = std::to_string(c.shortLots);
+            e.form->SetLotsText(std::to_string(c.shortLots));
             e.form->SellOpenButton();
         }
-        e.form->Controls().stopPriceBox = c.stopPrice;
+        e.form->SetStopPriceText(c.stopPrice);
         e.host.messages.clear();
         const int changes = e.host.changes;
+        const std::size_t tradesBefore = e.Journal().size();
+        const PracticeSignals& told = e.form->Signals();
+        QObject::connect(&told, &PracticeSignals::BarRevealed, [&] { ++revealed; });
+        QObject::connect(&told, &PracticeSignals::JournalChanged, [&] { ++journalChanged; });
         e.form->SkipToNextDay();
         EXPECT_EQ(e.form->Store().nIndex, c.stopsAt) << c.what;
         if (*c.message) {
@@ -197,6 +202,9 @@ TEST(SkipAhead, NextTradingDayStopsAtItsFirstBarOrWhereSomethingFires) {
         }
         EXPECT_EQ(e.Journal().size(), c.tradesAfter) << c.what;
         EXPECT_EQ(e.host.changes - changes, 1) << c.what; // one update of the window
+        // The pages are told once, at the end: the bars, and the journal when it was written.
+        EXPECT_EQ(revealed, 1) << c.what;
+        EXPECT_EQ(journalChanged, c.tradesAfter > tradesBefore ? 1 : 0) << c.what;
         // The position is saved where the skip stopped.
         TJournal j(e.dir.path());
         TqhAcount saved(0);
@@ -209,7 +217,7 @@ TEST(SkipAhead, NextTradingDayStopsAtItsFirstBarOrWhereSomethingFires) {
     e.Write("mindata/TST.txt", MinuteLines(bars));
     e.Config("etj=1\n步长=0\n");
     e.Start();
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     e.form->SkipToNextDay();
     e.form->SkipToNextDay();
@@ -260,10 +268,10 @@ TEST(SkipAhead, NBarsEqualNSingleStepsBarForBarAndAccountForAccount) {
         for (PracticeEnv* e : {&skip, &steps}) {
             StartTwoDays(*e, c.keys);
             e->form->PeriodCommand(c.period, c.value);
-            e->form->Controls().lotsBox = "2";
+            e->form->SetLotsText("2");
             if (c.hold) e->form->SellOpenButton();
         }
-        skip.form->Controls().skipBarsBox = std::to_string(c.bars);
+        skip.form->SetSkipBarsText(std::to_string(c.bars));
         skip.form->SkipBars();
         for (int i = 0; i < c.clicks; ++i) steps.form->NextBar();
         EXPECT_EQ(Take(skip), Take(steps)) << c.keys << " period " << c.period;
@@ -275,12 +283,12 @@ TEST(SkipAhead, NBarsNeedsAPositiveNumberAndRefusesTheTickView) {
     StartTwoDays(e);
     for (const char* box : {"", "0", "-3", "abc"}) {
         e.host.messages.clear();
-        e.form->Controls().skipBarsBox = box;
+        e.form->SetSkipBarsText(box);
         e.form->SkipBars();
         EXPECT_TRUE(e.host.Saw("前进根数不对！")) << box;
         EXPECT_EQ(e.form->Store().nIndex, 0);
     }
-    e.form->Controls().skipBarsBox = "1000"; // stops at the end of the data
+    e.form->SetSkipBarsText("1000"); // stops at the end of the data
     e.form->SkipBars();
     EXPECT_EQ(e.form->Store().nIndex, 39);
     EXPECT_TRUE(e.host.Saw("已到数据最新时间，请补充数据包！"));

@@ -127,10 +127,10 @@ TEST(StopFill, CrossedLevelFillsAtTheLevelOrAtAGappedOpen) {
         e.form->SetSlippage(c.slippage);
         if (c.twoStep) e.form->NextBar(); // the entry bar shown whole
         ASSERT_DOUBLE_EQ(e.form->Account().jsj(), 100);
-        e.form->Controls().lotsBox = "1";
+        e.form->SetLotsText("1");
         c.shortSide ? e.form->SellOpenButton() : e.form->BuyOpenButton();
-        e.form->Controls().stopPriceBox = std::to_string(c.level);
-        e.form->Controls().autoStop = true;
+        e.form->SetStopPriceText(std::to_string(c.level));
+        e.form->SetAutoStop(true);
         e.form->NextBar(); // the open (二踢脚) or the whole bar
         if (c.twoStep && c.fill != c.bar.open) {
             EXPECT_EQ(e.Journal().size(), 1u) << "the open alone does not reach the level";
@@ -153,10 +153,10 @@ TEST(StopFill, NothingWhenTheRuleIsOffOrTheLevelIsZero) {
     for (const bool autoStop : {false, true}) {
         PracticeEnv e;
         EntryThen(e, {20240102, 932, 90, 93, 88, 92}, "etj=1\n");
-        e.form->Controls().lotsBox = "1";
+        e.form->SetLotsText("1");
         e.form->BuyOpenButton();
-        e.form->Controls().stopPriceBox = autoStop ? "0" : "95";
-        e.form->Controls().autoStop = autoStop;
+        e.form->SetStopPriceText(autoStop ? "0" : "95");
+        e.form->SetAutoStop(autoStop);
         e.form->NextBar();
         EXPECT_EQ(e.form->Account().ddcc, 1);
     }
@@ -173,7 +173,7 @@ TEST(TickView, TradesActAtTheRevealedBarsPrice) {
     e.form->NextBar();
     const double close = e.form->Chart().GetLast("close");
     ASSERT_DOUBLE_EQ(close, 107);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     e.form->ToggleTickView();
     ASSERT_TRUE(e.form->TickTimerRunning());
@@ -206,7 +206,7 @@ TEST(AccountView, RevaluedAtTheTradesPriceBeforeItIsShown) {
         {"多开 2, 多平 1",
          [](TForm1& f) {
              f.BuyOpenButton();
-             f.Controls().lotsBox = "1";
+             f.SetLotsText("1");
              f.BuyCloseButton();
          },
          1000},
@@ -216,7 +216,7 @@ TEST(AccountView, RevaluedAtTheTradesPriceBeforeItIsShown) {
         PracticeEnv e;
         EntryThen(e, {20240102, 932, 100, 100, 100, 100}, "etj=1\n");
         e.form->SetSlippage("10000");
-        e.form->Controls().lotsBox = "2";
+        e.form->SetLotsText("2");
         const double before = e.form->Account().kyzj() + e.form->Account().Bzjzy();
         c.act(*e.form);
         const TqhAcount& a = e.form->Account();
@@ -233,7 +233,7 @@ TEST(AccountView, TradePictureHoldsTheTradesMark) {
     PracticeEnv e;
     EntryThen(e, {20240102, 932, 100, 100, 100, 100}, "etj=1\n");
     e.form->Chart().SetSize(400, 300);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     auto rows = e.Journal();
     ASSERT_EQ(rows.size(), 1u);

@@ -36,7 +36,7 @@ TEST(FirstStart, FundsOfferedBuyOneLotOfTheShippedContracts) {
     e.Write("config.ini", "[系统设置]\n账户名称=trainee\n[trainee]\n股票代码=" + first.code +
                               "\n初始资金=" + FundsChoices(first.margin).front() + "\n");
     e.Start();
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     EXPECT_FALSE(e.host.Saw("资金不足！"));
     EXPECT_EQ(e.form->Account().ddcc, 1);

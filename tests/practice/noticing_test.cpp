@@ -20,7 +20,7 @@ TEST(ForcedClose, MarginCallOnShortLotsAloneClosesThem) {
                                             {20240102, 932, 130, 130, 130, 130}}));
     e.Config("etj=1\n步长=0\ntips=0\n计费方式=0\n");
     e.Start();
-    e.form->Controls().lotsBox = "9";
+    e.form->SetLotsText("9");
     e.form->SellOpenButton();
     ASSERT_EQ(e.form->Account().kdcc, 9);
     e.form->NextBar();
@@ -49,7 +49,7 @@ TEST(OvernightWarning, OnMinuteChartsOnlyNeverOnTheDayChart) {
         e.Config("etj=1\n步长=0\ntips=0\n");
         e.Start();
         e.form->PeriodCommand(c.period, c.value);
-        e.form->Controls().lotsBox = "1";
+        e.form->SetLotsText("1");
         e.form->BuyOpenButton();
         e.form->NextBar(); // 14:59: the next bar is tomorrow's
         EXPECT_EQ(e.form->Store().nIndex, 1) << c.period;
@@ -63,10 +63,10 @@ TEST(TradeRows, RemainingFundsAreTheAvailableFundsAfterTheTrade) {
                                             {20240102, 932, 110, 110, 110, 110}}));
     e.Config("etj=1\n步长=0\n计费方式=0\n");
     e.Start();
-    e.form->Controls().lotsBox = "2";
+    e.form->SetLotsText("2");
     e.form->BuyOpenButton();
     e.form->NextBar();
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyCloseButton();
     auto rows = e.Journal();
     ASSERT_EQ(rows.size(), 2u);

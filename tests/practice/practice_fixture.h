@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
 #include "practice/practice.h"
 #include "recording_host.h"
+#include "temp_dir.h"
 
 namespace vantor::test {
 
@@ -71,7 +71,7 @@ struct PracticeEnv {
     }
     // Shows bars 0 .. row-1 (the start-row box and Enter).
     void AtRow(int row) {
-        form->Controls().startRowBox = std::to_string(row);
+        form->SetStartRowText(std::to_string(row));
         form->StartRowEnter();
     }
     double Last(const char* name) { return form->Chart().GetLast(name); }

@@ -125,7 +125,7 @@ TEST(Replay, LongHeldAtTheDaysLastMinuteStopsPlayAndWarns) {
                                             {20240103, 931, 100, 101, 99, 100}}));
     e.Config("etj=1\n步长=0\ntips=0\n");
     e.Start();
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     ASSERT_EQ(e.form->Account().ddcc, 1);
     e.form->NextBar(); // 14:58: the same day follows
@@ -151,10 +151,10 @@ TEST(Replay, StopPriceReachedByTheNewBarClosesThere) {
                                                 {20240102, 932, 101, 103, 99, 102}}));
         e.Config("etj=1\n步长=0\n");
         e.Start();
-        e.form->Controls().lotsBox = "1";
+        e.form->SetLotsText("1");
         e.form->BuyOpenButton();
-        e.form->Controls().stopPriceBox = c.stop;
-        e.form->Controls().autoStop = true;
+        e.form->SetStopPriceText(c.stop);
+        e.form->SetAutoStop(true);
         e.form->NextBar();
         auto rows = e.Journal();
         ASSERT_EQ(rows.size(), c.price ? 2u : 1u) << c.stop;
@@ -174,11 +174,11 @@ TEST(Replay, MarginCallClosesBothSidesWithTheLotsTraded) {
                                             {20240102, 932, 130, 130, 130, 130}}));
     e.Config("etj=1\n步长=0\ntips=0\n计费方式=0\n");
     e.Start();
-    e.form->Controls().lotsBox = "4";
+    e.form->SetLotsText("4");
     e.form->BuyOpenButton();
     e.form->SellOpenButton();
     ASSERT_EQ(e.form->Account().zcc(), 8);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->NextBar();
     EXPECT_TRUE(e.host.Saw("保证金不足，强制平仓！"));
     EXPECT_EQ(e.form->Account().zcc(), 0);

@@ -66,7 +66,7 @@ TEST(SessionRecord, AnInstrumentChangedBeforeACrashComesBackWithItsPosition) {
     e.form->SetCodeText("ALT");
     e.form->CodeEnter();
     e.AtRow(5);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     e.form->NextBar();
     const int lastrow = e.form->Store().lastrow();
@@ -79,7 +79,7 @@ TEST(SessionRecord, AnInstrumentChangedBeforeACrashComesBackWithItsPosition) {
     EXPECT_EQ(e.form->Account().ddcc, 1);
     EXPECT_EQ(e.form->Account().ddccj, price);
     // The close is of the instrument the position was opened on, at its prices.
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyCloseButton();
     const auto rows = e.Journal();
     ASSERT_EQ(rows.size(), 2u);
@@ -93,7 +93,7 @@ TEST(SessionRecord, EveryTradeIsInTheAccountRowAtOnce) {
     e.Config("etj=1\n初始资金=1000000\n");
     e.Start();
     e.AtRow(8);
-    e.form->Controls().lotsBox = "2";
+    e.form->SetLotsText("2");
     e.form->BuyOpenButton();
     e.form->ReverseButton(); // 多平 and 空开, no step after them
     CrashAndRestart(e);

@@ -37,7 +37,7 @@ TEST(Startup, SettingsAndPositionSurviveARestart) {
     e.Config("etj=1\n步长=0\n");
     e.Start();
     for (int i = 0; i < 5; ++i) e.form->NextBar();
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     e.form->SetHighLow(0);
     e.form->SetPlayInterval("3");
@@ -153,7 +153,7 @@ TEST(Startup, LoadingByCode) {
     e.form->CodeEnter();
     EXPECT_TRUE(e.host.Saw("数据载入成功！"));
     EXPECT_EQ(e.form->Store().fcount, 10);
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->SellOpenButton();
     e.form->SetCodeText("TST");
     e.form->CodeEnter();
@@ -168,7 +168,7 @@ TEST(Startup, AccountReinitialisationKeepsOtherAccounts) {
     Sample(e);
     e.Config("etj=1\ntips=0\n初始资金=50000\n");
     e.Start();
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     e.form->CloseAllButton();
     ASSERT_EQ(e.Journal().size(), 2u);

@@ -23,7 +23,7 @@ std::vector<XXLine> PositionLines(PracticeEnv& e) {
 TEST(Trades, OpenThenCloseWritesTwoRowsTwoPicturesAndOneEquityPoint) {
     PracticeEnv e;
     TwoBars(e, "计费方式=0\n");
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
     e.form->NextBar();
     e.form->BuyCloseButton();
@@ -63,7 +63,7 @@ TEST(Trades, FailedTradesWriteNothingAndShowTheReason) {
                           Case{"0.0000000001", &TForm1::SellCloseButton, "买卖数量不对！"},
                           Case{"1000", &TForm1::BuyOpenButton, "资金不足！"}}) {
         e.host.messages.clear();
-        e.form->Controls().lotsBox = c.lots;
+        e.form->SetLotsText(c.lots);
         (e.form.get()->*c.button)();
         EXPECT_EQ(e.host.messages, std::vector<std::string>{c.message}) << c.lots;
     }
@@ -74,7 +74,7 @@ TEST(Trades, FailedTradesWriteNothingAndShowTheReason) {
 TEST(Trades, ReverseALongOfTwoLeavesOneGreenShortLine) {
     PracticeEnv e;
     TwoBars(e, "");
-    e.form->Controls().lotsBox = "2";
+    e.form->SetLotsText("2");
     e.form->BuyOpenButton();
     ASSERT_EQ(PositionLines(e).size(), 1u);
     EXPECT_EQ(PositionLines(e)[0].FString, "多2.00");
@@ -96,7 +96,7 @@ TEST(Trades, ReverseThatCannotReopenSaysSo) {
     TwoBars(e, "计费方式=0\n");
     // 9.9 lots at 100 use 9959.40 of 10000; after closing them the commission leaves too
     // little to open as many short.
-    e.form->Controls().lotsBox = "9.9";
+    e.form->SetLotsText("9.9");
     e.form->BuyOpenButton();
     e.form->ReverseButton();
     EXPECT_TRUE(e.host.Saw("资金不足！"));
@@ -108,9 +108,9 @@ TEST(Trades, ReverseThatCannotReopenSaysSo) {
 TEST(Trades, CloseAllWithBothSidesWritesBothClosesAndOnePoint) {
     PracticeEnv e;
     TwoBars(e, "");
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     e.form->BuyOpenButton();
-    e.form->Controls().lotsBox = "2";
+    e.form->SetLotsText("2");
     e.form->SellOpenButton();
     e.form->CloseAllButton();
     auto rows = e.Journal();
@@ -126,7 +126,7 @@ TEST(Trades, KeysTradeOnceAndDWithNothingHeldOnlyRefreshes) {
     PracticeEnv e;
     TwoBars(e, "tips=0\n");
     e.host.messages.clear(); // the start's note that TST has no contract row
-    e.form->Controls().lotsBox = "1";
+    e.form->SetLotsText("1");
     EXPECT_TRUE(e.form->TradeKey('d'));
     EXPECT_TRUE(e.host.messages.empty());
     EXPECT_TRUE(e.form->TradeKey('a'));
@@ -145,7 +145,7 @@ TEST(Trades, ConfirmationsFollowTheSetting) {
     for (int tips : {0, 1}) {
         PracticeEnv e;
         TwoBars(e, "tips=" + std::to_string(tips) + "\n");
-        e.form->Controls().lotsBox = "1";
+        e.form->SetLotsText("1");
         e.form->BuyOpenButton();
         EXPECT_EQ(e.host.Saw("开多仓成功！"), tips == 0);
     }

@@ -74,7 +74,7 @@ TEST(FirstHour, FirstStartOffersFundsThatBuyALotAndShowsItsMargin) {
     w->Start();
     EXPECT_GE(w->Form().Store().ShowCount(), 200); // lands with history
     w->Trades()->lots->setText("1");
-    w->Form().Controls().lotsBox = "1";
+    w->Form().SetLotsText("1");
     QTest::mouseClick(w->Trades()->buyOpen, Qt::LeftButton);
     EXPECT_EQ(w->Form().Account().ddcc, 1);
     EXPECT_TRUE(w->Settings()->lotMargin->text().startsWith(QStringLiteral("一手")));
@@ -104,7 +104,7 @@ TEST(FirstHour, AltDigitsTradeAndCtrlDigitsCountWindows) {
     w->activateWindow();
     QApplication::setActiveWindow(w);
     w->Chart()->setFocus();
-    w->Form().Controls().lotsBox = "1";
+    w->Form().SetLotsText("1");
     w->Sync();
     // A mnemonic clicks its button with a short animation: wait for the click.
     QTest::keyClick(w, Qt::Key_1, Qt::AltModifier); // 多开&1

@@ -308,7 +308,7 @@ TEST(IndicatorPanel, CreateFromTheTreeThenLoadByDoubleClick) {
 
     QTest::mouseClick(panel->findChild<QWidget*>("btnSPB21"), Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
-    w->Form().Controls().tips = 1;
+    w->Form().SetTips(1);
     {
         ModalDriver<QWidget> answer([](QWidget*) {}, QMessageBox::Yes);
         w->close();

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "../journal/journal_fixture.h"
+#include "../practice/practice_fixture.h"
 #include "../practice/recording_host.h"
 #include "journal/journal_stats.h"
 #include "practice/practice.h"
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(PagesTest, ListMemoFiguresAndExport) {
     AddTrades({{"多开", "0"}, {"多平", "120.00"}, {"空开", "0"}, {"空平", "-30.00"}});
-    JournalPage page(form, host);
+    JournalPage page(form);
     page.resize(1000, 600);
     page.show(); // showing the page reads the journal
     const JournalModel* m = page.model;
@@ -136,7 +137,7 @@ TEST_F(PagesTest, ScreenshotWindowShowsThePictureOrSaysItIsMissing) {
     QImage picture(400, 200, QImage::Format_RGB32);
     picture.fill(QColor(0, 160, 0));
     ASSERT_TRUE(picture.save(QString::fromStdString(pictures[0]), "JPG"));
-    JournalPage page(form, host);
+    JournalPage page(form);
     page.resize(1000, 600);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -171,8 +172,8 @@ TEST_F(PagesTest, ScreenshotWindowShowsThePictureOrSaysItIsMissing) {
 // A journal that cannot be read: one message with its path, and the page keeps its rows.
 TEST_F(PagesTest, UnreadableJournalLeavesThePagesAsTheyWere) {
     AddTrades({{"多开", "0"}, {"多平", "120.00"}});
-    JournalPage page(form, host);
-    EquityPage equity(form, host);
+    JournalPage page(form);
+    EquityPage equity(form);
     page.show();
     ASSERT_TRUE(journal.AddEquityPoint("demo", 10100));
     equity.show();
@@ -198,7 +199,7 @@ TEST_F(PagesTest, EquityCurveInNumericOrder) {
     for (auto [no, value] : {std::pair{"10", "10500.50"}, {"11", "10320.00"}, {"2", "10000.00"}})
         ASSERT_TRUE(journal.InsertEquityPoint({no, value, "demo", "t", NewRowId()}));
     ASSERT_TRUE(journal.InsertEquityPoint({"3", "1", "other", "t", NewRowId()}));
-    EquityPage page(form, host);
+    EquityPage page(form);
     page.resize(800, 500);
     page.show();
     const QList<QPointF> points = page.series->points();
@@ -236,6 +237,39 @@ TEST(NiceScale, RoundStepsThatHoldTheRange) {
         EXPECT_DOUBLE_EQ(s.max, c.expected.max) << c.lo << " " << c.hi;
         EXPECT_DOUBLE_EQ(s.step, c.expected.step) << c.lo << " " << c.hi;
     }
+}
+
+// Pages without a window around them follow the controller's journal signal alone: a trade
+// shows on the page that is shown, a hidden page reads nothing until it is shown again.
+TEST(JournalPages, ShownPagesFollowTheControllersJournalSignal) {
+    PracticeEnv e;
+    e.Write("mindata/TST.txt", MinuteLines(Session(20240102, 30, 100)));
+    e.Config("");
+    e.Start();
+    e.AtRow(10);
+    e.form->SetTradePictures(false);
+    e.host.messages.clear(); // the default contract parameters were announced
+    JournalPage page(*e.form);
+    EquityPage equity(*e.form);
+    page.show();
+    equity.show();
+    ASSERT_EQ(page.model->rowCount(), 0);
+    const qsizetype points = equity.series->count();
+
+    e.form->SetLotsText("1");
+    e.form->BuyOpenButton();
+    ASSERT_EQ(page.model->rowCount(), 1);
+    EXPECT_EQ(Cell(page.model, 0, 3), QStringLiteral("多开"));
+    EXPECT_NE(page.memo->text().indexOf(QStringLiteral("交易次数:      1")), -1);
+
+    page.hide();
+    e.form->NextBar();
+    e.form->BuyCloseButton(); // flat: an equity point too
+    EXPECT_EQ(page.model->rowCount(), 1);
+    EXPECT_EQ(equity.series->count(), points + 1);
+    page.show();
+    EXPECT_EQ(page.model->rowCount(), 2);
+    EXPECT_TRUE(e.host.messages.empty()) << e.host.messages.front();
 }
 
 // Types `lots` into the trade panel's lots box as a trainee would.

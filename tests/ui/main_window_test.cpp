@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "temp_dir.h"
 #include "box_watcher.h"
 #include "journal/journal.h"
 #include "practice/program_folder.h"
+#include "temp_dir.h"
 #include "ui/chart_widget.h"
 #include "ui/main_window.h"
 #include "ui/pages.h"
@@ -97,7 +97,7 @@ TEST(MainWindow, TradeKeysActOnceAndNeverWhileTyping) {
     w->show();
     w->Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->Form().Controls().lotsBox = "1";
+    w->Form().SetLotsText("1");
     w->Sync();
 
     // Typing a code that holds A and S into the code box opens nothing.
