@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "chart/canvas.h"
+#include "chart/view/canvas.h"
 #include "practice/practice.h"
 #include "ui/screenshot_window.h"
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "chart/canvas.h"
+#include "chart/view/canvas.h"
 #include "practice/practice.h"
 #include "ui/qt_text.h"
 

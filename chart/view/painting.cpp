@@ -203,8 +203,15 @@ void TGP::PaintTabStrip(int W) {
     if (y0 < 0) return;
     Canvas c(view_.FCache);
     c.SetFont(view_.FFont);
-    TColor ground = RGBColor((RedOf(view_.FColor) + 28) % 256, (GreenOf(view_.FColor) + 28) % 256,
-                             (BlueOf(view_.FColor) + 28) % 256);
+    // The strip stands a little apart from the chart's ground: lighter on a dark ground,
+    // darker on a light one, its texts legible on either.
+    const bool light = IsLightBackground(view_.FColor);
+    auto apart = [&](int step) {
+        auto move = [&](int v) { return std::clamp(light ? v - step : v + step, 0, 255); };
+        return RGBColor(move(RedOf(view_.FColor)), move(GreenOf(view_.FColor)),
+                        move(BlueOf(view_.FColor)));
+    };
+    const TColor ground = apart(28), chosen = light ? apart(64) : RGBColor(80, 80, 80);
     c.FillRect(0, y0, W, view_.height, ground);
     std::vector<int> widths;
     widths.reserve(view_.FTabList.size());
@@ -221,9 +228,10 @@ void TGP::PaintTabStrip(int W) {
     int th = c.TextHeight("88");
     for (size_t i = 0; i < view_.tabs.x.size(); ++i) {
         int x = view_.tabs.x[i], tw = view_.tabs.width[i];
-        if (static_cast<int>(i) == view_.FTabType)
-            c.FillRect(x, y0, x + tw + 1, view_.height, RGBColor(80, 80, 80));
-        c.SetFontColor(view_.FTabList[i] == cur ? RGBColor(0, 255, 255) : kWhite);
+        const bool isChosen = static_cast<int>(i) == view_.FTabType;
+        if (isChosen) c.FillRect(x, y0, x + tw + 1, view_.height, chosen);
+        const TColor text = view_.FTabList[i] == cur ? RGBColor(0, 255, 255) : kWhite;
+        c.SetFontColor(Legible(text, isChosen ? chosen : ground, kTextContrast));
         c.TextOut(x + 4, y0 + (kTabHeight - th) / 2, view_.FTabList[i]);
         c.SetPen(view_.FLineColor);
         c.Line(x + tw, y0, x + tw, view_.height);
