@@ -3,7 +3,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 
 namespace vantor {
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "account/contract_table.h"
-#include "account/numbers.h"
-#include "account/paths.h"
-#include "account/sqlite_db.h"
+#include "base/numbers.h"
+#include "base/paths.h"
+#include "base/sqlite_db.h"
 
 namespace vantor {
 
@@ -17,7 +17,7 @@ bool IsUsable(const Rsxf& p) {
 }
 
 std::string SxfDatabasePath(const std::string& programDir) {
-    return FileInFolder(programDir, kSxfFileName);
+    return FindPathNoCase(programDir, kSxfFileName);
 }
 
 bool EnsureSxfDatabase(const std::string& programDir, std::string& error) {

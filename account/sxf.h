@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "account/host.h"
+#include "base/host.h"
 
 namespace vantor {
 

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "account/contract_table.h"
-#include "account/numbers.h"
-#include "account/row_id.h"
-#include "account/sqlite_db.h"
+#include "base/numbers.h"
+#include "base/row_id.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 
 namespace vantor {

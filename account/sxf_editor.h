@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "account/host.h"
+#include "base/host.h"
 #include "account/sxf.h"
 
 namespace vantor {

@@ -10,10 +10,10 @@
 #include <string>
 #include <system_error>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "account/qh_account.h"
-#include "account/row_id.h"
-#include "account/sqlite_db.h"
+#include "base/row_id.h"
+#include "base/sqlite_db.h"
 #include "journal/journal.h"
 #include "journal/round_trips.h"
 #include "journal/teaching_stats.h"

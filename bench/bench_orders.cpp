@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "bench/sample_bars.h"
 #include "journal/journal.h"
 #include "practice/orders/order_fills.h"

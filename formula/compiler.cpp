@@ -210,7 +210,7 @@ bool TGS::CompileStatement(const std::string& statement, int n, std::vector<std:
     }
     std::string attrs;
     if (size_t comma = AttributeComma(e); comma != std::string::npos) {
-        attrs = Trim(e.substr(comma));
+        attrs = TrimBlanks(e.substr(comma));
         e.resize(comma);
     }
 
@@ -296,7 +296,7 @@ std::vector<std::pair<std::string, int>> LogicalLines(const std::vector<std::str
     int first = 0;
     for (size_t li = 0; li < src.size(); ++li) {
         const int n = static_cast<int>(li) + 1;
-        std::string line = Trim(src[li]);
+        std::string line = TrimBlanks(src[li]);
         if (line.empty() || line[0] == '*' || line[0] == '#') continue;
         if (!pending.empty()) {
             // A line that names a statement of its own never continues the one before.

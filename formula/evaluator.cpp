@@ -21,7 +21,7 @@ const std::string kDefaultColors[] = {"colorwhite", "coloryellow", "colormagenta
 constexpr int kMaxReferenceLevel = 8;
 
 int IntOrZero(const std::string& text) {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     if (t.empty()) return 0;
     size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
     if (i == t.size()) return 0;

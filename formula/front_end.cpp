@@ -1,4 +1,5 @@
 #include "formula/front_end.h"
+#include "base/text.h"
 
 #include <cstdlib>
 
@@ -55,22 +56,6 @@ std::string GetModalStr(std::string_view text, const std::vector<TModalStr>& tab
 static bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
-
-std::string Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string LowerAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-// UpperAscii is defined beside the built-in formula table (func_str.cpp).
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -322,7 +307,7 @@ size_t AttributeComma(std::string_view expr) {
 
 StatementParts ReadCompiledStatement(std::string_view statement) {
     StatementParts p;
-    std::string s = LowerAscii(Trim(statement));
+    std::string s = LowerAscii(TrimBlanks(statement));
     if (s.empty() || s[0] == '#' || s[0] == '*' || s[0] == '{') {
         p.skip = true;
         return p;

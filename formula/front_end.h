@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h" // IWYU pragma: export
+
 namespace vantor {
 
 // One delimited region of the source text. Kinds 1 and 2 are copied, 3 to 5 removed.
@@ -24,9 +26,6 @@ const std::vector<TModalStr>& FormulaModalTable();
 std::string GetModalStr(std::string_view text, const std::vector<TModalStr>& table,
                         std::initializer_list<int> keptKinds);
 
-std::string Trim(std::string_view s);
-std::string LowerAscii(std::string_view s);
-std::string UpperAscii(std::string_view s);
 // Splits text into lines at CR LF, LF or CR.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "market/host.h"
+#include "base/host.h"
 
 namespace vantor {
 

@@ -1,4 +1,5 @@
 #include "formula/func_str.h"
+#include "base/text.h"
 
 namespace vantor {
 
@@ -432,13 +433,6 @@ std::string TitleOf(std::string_view upperText) {
 }
 
 } // namespace
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 TFuncStr::TFuncStr() {
     for (const auto& f : kBuiltins) Add(f.name, f.text, f.type);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h" // IWYU pragma: export
+
 namespace vantor {
 
 class TFuncStr {
@@ -34,8 +36,5 @@ public:
 private:
     int IndexOf(std::string_view GsName) const;
 };
-
-// ASCII upper case; other bytes (UTF-8 text) are kept.
-std::string UpperAscii(std::string_view s);
 
 } // namespace vantor

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "account/numbers.h"
-#include "account/paths.h"
-#include "account/row_id.h"
-#include "account/sqlite_db.h"
+#include "base/numbers.h"
+#include "base/paths.h"
+#include "base/row_id.h"
+#include "base/sqlite_db.h"
 
 namespace vantor {
 
@@ -97,7 +97,7 @@ TJournal::TJournal(std::string programDir)
     : clock([] { return std::chrono::system_clock::now(); }), programDir_(std::move(programDir)) {}
 
 std::string TJournal::path() const {
-    return FileInFolder(programDir_, kJournalFileName);
+    return FindPathNoCase(programDir_, kJournalFileName);
 }
 
 bool TJournal::Fail(const std::string& text) {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "account/host.h"
+#include "base/host.h"
 #include "account/qh_account.h"
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 
 namespace vantor {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 
 namespace vantor {
 

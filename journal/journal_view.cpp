@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "account/numbers.h"
-#include "account/paths.h"
-#include "account/sqlite_db.h"
+#include "base/numbers.h"
+#include "base/paths.h"
+#include "base/sqlite_db.h"
 #include "journal/journal.h"
 #include "journal/journal_stats.h"
 #include "market/data_files.h"
@@ -218,13 +218,14 @@ bool TJournal::ExportJournal(const std::string& name, const std::vector<JournalE
 }
 
 std::string TJournal::ExportFolder() const {
-    return FileInFolder(programDir_, "Export");
+    return FindPathNoCase(programDir_, "Export");
 }
 
 std::string TJournal::ScreenshotFile(const std::string& picPath) const {
-    std::string rel = picPath;
+    // The stored path may use '\\'; "." and ".." parts are dropped so that the picture is
+    // always looked up inside the program folder.
+    std::string rel = picPath, clean;
     std::replace(rel.begin(), rel.end(), '\\', '/');
-    std::string result = programDir_.empty() ? std::string(".") : programDir_;
     std::size_t pos = 0;
     while (pos <= rel.size()) {
         std::size_t next = rel.find('/', pos);
@@ -232,9 +233,9 @@ std::string TJournal::ScreenshotFile(const std::string& picPath) const {
         std::string part = rel.substr(pos, next - pos);
         pos = next + 1;
         if (part.empty() || part == "." || part == "..") continue;
-        result = FileInFolder(result, part);
+        clean += (clean.empty() ? "" : "/") + part;
     }
-    return result;
+    return FindPathNoCase(programDir_, clean);
 }
 
 } // namespace vantor

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 
 namespace vantor {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "account/numbers.h"
-#include "account/sqlite_db.h"
+#include "base/numbers.h"
+#include "base/sqlite_db.h"
 #include "journal/journal.h"
 
 namespace vantor {

@@ -100,7 +100,7 @@ bool TFormulaLibrary::Find(const std::string& name, LibraryFormula& out) {
 }
 
 std::string TFormulaLibrary::NameProblem(const std::string& name) {
-    const std::string t = Trim(name);
+    const std::string t = TrimBlanks(name);
     if (t.empty()) return "公式名称不能为空!";
     // The tree takes a formula's name as its text up to the first blank.
     if (t.find_first_of(" \t") != std::string::npos) return "公式名称不能含有空格!";
@@ -114,7 +114,7 @@ bool TFormulaLibrary::Save(const std::string& category, const std::string& name,
         error_ = problem;
         return false;
     }
-    const std::string key = UpperAscii(Trim(name));
+    const std::string key = UpperAscii(TrimBlanks(name));
     LibraryFormula existing;
     const bool found = Find(key, existing);
     if (!found && !error_.empty()) return false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 
 namespace vantor {
 

@@ -69,7 +69,7 @@ std::string SetHeaderValue(const std::string& text, const std::string& key,
 }
 
 std::string HeaderField(const std::string& value) {
-    std::string v = UpperAscii(Trim(value));
+    std::string v = UpperAscii(TrimBlanks(value));
     if (!v.empty() && v.back() == ';') v.pop_back();
     return v;
 }
@@ -127,7 +127,7 @@ std::string WithoutBlankLines(const std::string& text) {
     std::vector<std::string> lines = SplitTextLines(text);
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (i + 1 == lines.size() || !Trim(lines[i]).empty()) kept.push_back(lines[i]);
+        if (i + 1 == lines.size() || !TrimBlanks(lines[i]).empty()) kept.push_back(lines[i]);
     return JoinTextLines(kept);
 }
 

@@ -19,9 +19,9 @@ std::vector<std::string> ReferenceEntry(const std::string& word) {
     const std::string start = UpperAscii(word) + " ";
     std::vector<std::string> out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!Trim(lines[i]).starts_with(start)) continue;
+        if (!TrimBlanks(lines[i]).starts_with(start)) continue;
         for (std::size_t j = i; j < lines.size() && out.size() < 101; ++j) {
-            std::string t = Trim(lines[j]);
+            std::string t = TrimBlanks(lines[j]);
             if (t.empty()) break;
             out.push_back(std::move(t));
         }
@@ -34,7 +34,7 @@ std::vector<std::string> ReferenceWords() {
     std::vector<std::string> words;
     bool atStart = true;
     for (const std::string& line : ReferenceLines()) {
-        std::string t = Trim(line);
+        std::string t = TrimBlanks(line);
         if (t.empty()) {
             atStart = true;
             continue;

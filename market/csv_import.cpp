@@ -1,4 +1,5 @@
 #include "market/csv_import.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 namespace vantor {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::size_t FileSize(const std::string& path) {
     std::error_code ec;
@@ -69,7 +63,7 @@ bool AddFile(TCsvReader& reader, const std::string& path, std::size_t& size) {
 } // namespace
 
 std::string CsvCodeOfFile(std::string_view path) {
-    return Upper(fs::path(std::string(path)).stem().string());
+    return UpperAscii(fs::path(std::string(path)).stem().string());
 }
 
 bool IsValidCsvCode(std::string_view code) {
@@ -82,7 +76,7 @@ bool ImportCsvFiles(const std::vector<std::string>& files, const std::string& co
                     const CsvImportProgressFn& onProgress, const std::atomic<bool>* cancel,
                     CsvImportResult& result) {
     result = CsvImportResult{};
-    result.sCode = Upper(code); // the data file is named by the upper-cased code
+    result.sCode = UpperAscii(code); // the data file is named by the upper-cased code
     result.sources = files;
     if (!IsValidCsvCode(result.sCode)) {
         result.sMessage = "品种代码不合法：" + code;
@@ -155,7 +149,7 @@ bool RunCsvImport(const CsvImportOptions& options, const CsvImportProgressFn& on
     std::map<std::string, std::vector<std::string>> groups; // upper-cased code → files
     for (const auto& file : options.files) {
         std::string code = options.sCode.empty() ? CsvCodeOfFile(file) : options.sCode;
-        auto& group = groups[Upper(code)];
+        auto& group = groups[UpperAscii(code)];
         if (group.empty()) codes.push_back(code);
         group.push_back(file);
     }
@@ -182,7 +176,7 @@ bool RunCsvImport(const CsvImportOptions& options, const CsvImportProgressFn& on
                     onProgress(CsvImportProgress{std::min(done, total), total});
                 };
             try {
-                ImportCsvFiles(groups[Upper(codes[i])], codes[i], options.sProgramDir,
+                ImportCsvFiles(groups[UpperAscii(codes[i])], codes[i], options.sProgramDir,
                                options.bSkipBad, report, cancel, results[i]);
             } catch (const std::exception&) {
                 results[i].bOk = false;

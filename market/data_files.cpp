@@ -1,5 +1,9 @@
 #include "market/data_files.h"
 
+#include "base/file_write.h"
+#include "base/paths.h"
+#include "base/text.h"
+
 #include "market/large_pages.h"
 
 #include <algorithm>
@@ -14,57 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace vantor {
-
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x < 128 && y < 128) {
-            if (std::tolower(x) != std::tolower(y)) return false;
-        } else if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-std::string TrimBlanks(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string FindPathNoCase(const std::string& base, std::string_view relative) {
-    fs::path current = base.empty() ? fs::path(".") : fs::path(base);
-    bool exists = true;
-    std::size_t pos = 0;
-    while (pos <= relative.size()) {
-        std::size_t next = relative.find('/', pos);
-        if (next == std::string_view::npos) next = relative.size();
-        std::string_view part = relative.substr(pos, next - pos);
-        pos = next + 1;
-        if (part.empty()) continue;
-        fs::path candidate = current / std::string(part);
-        std::error_code ec;
-        if (exists && !fs::exists(candidate, ec)) {
-            exists = false;
-            for (const auto& entry : fs::directory_iterator(current, ec)) {
-                if (EqualNoCase(entry.path().filename().string(), part)) {
-                    candidate = entry.path();
-                    exists = true;
-                    break;
-                }
-            }
-        }
-        current = candidate;
-    }
-    return current.generic_string();
-}
 
 std::string InstrumentFile(const std::string& programDir, std::string_view code,
                            int basePeriodChoice) {
@@ -105,39 +58,6 @@ bool ReadFileText(const std::string& path, std::string& text) {
     bool ok = !std::ferror(in);
     std::fclose(in);
     return ok;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                        std::string& sError) {
-    fs::path target(path);
-    fs::path temp = target.parent_path() / ("." + target.filename().string() + ".part");
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) {
-        sError = "无法写入文件：" + path;
-        return false;
-    }
-    bool ok = write(out);
-    // On the disk before it replaces the old file: a power cut leaves one or the other whole.
-    ok = ok && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code ec;
-    if (ok) fs::rename(temp, target, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
-        if (sError.empty()) sError = "无法写入文件：" + path;
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileReplacing(const std::string& path, std::string_view text, std::string& sError) {
-    sError.clear();
-    return WriteFileReplacing(
-        path,
-        [&](std::FILE* out) {
-            return std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        },
-        sError);
 }
 
 std::string SafeFileName(const std::string& name) {

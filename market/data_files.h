@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-namespace vantor {
+// Case-insensitive lookup, replace-safely writing and text helpers used with the data files.
+#include "base/file_write.h" // IWYU pragma: export
+#include "base/paths.h"      // IWYU pragma: export
+#include "base/text.h"       // IWYU pragma: export
 
-// Resolves `relative` (components separated by '/') below `base`, matching every component
-// without regard to letter case. Returns the existing path when one matches; otherwise the
-// path built from the components as given.
-std::string FindPathNoCase(const std::string& base, std::string_view relative);
+namespace vantor {
 
 // The data file of an instrument: the code with blanks around it removed, plus ".TXT", in
 // MinData/ for base period choice 0 (one minute) or DayData/ for 1 (day), under `programDir`.
@@ -52,18 +52,6 @@ private:
 
 // Reads a whole file as it is. Returns false when it can't be read.
 bool ReadFileText(const std::string& path, std::string& text);
-
-// Replaces the file `path` by `text`: the text goes to a temporary file beside it, is flushed
-// to the disk and renamed into place, so a failure or a crash leaves the previous file as it
-// was and never a partial one. Every file the program writes goes through here. On failure
-// returns false with the message in `sError`.
-bool WriteFileReplacing(const std::string& path, std::string_view text, std::string& sError);
-// The same for content written piece by piece: `write` fills the temporary file and returns
-// false to give up (with its own message in `sError`, or the routine's).
-bool WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                        std::string& sError);
-
-std::string TrimBlanks(std::string_view s);
 
 // `name` with path separators, reserved and control characters replaced by '_', so that it
 // can be part of a file name.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "market/data_files.h"
-#include "market/host.h"
+#include "base/host.h"
 #include "market/period_stamp.h"
 #include "market/price.h"
 

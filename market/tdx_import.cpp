@@ -1,4 +1,5 @@
 #include "market/tdx_import.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,12 +25,6 @@ constexpr SourceFolder kDayFolders[] = {{"Vipdoc/ds/lday", TdxLayout::Day},
                                         {"Vipdoc/sh/lday", TdxLayout::StockDay},
                                         {"Vipdoc/sz/lday", TdxLayout::StockDay}};
 constexpr SourceFolder kMinuteFolders[] = {{"Vipdoc/ds/minline", TdxLayout::Minute}};
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 128) c = static_cast<char>(std::tolower(c));
-    return s;
-}
 
 } // namespace
 
@@ -77,7 +72,7 @@ TdxImportSummary SummarizeTdxImport(const std::vector<TdxFileResult>& results) {
             break;
         }
         if (r.status != TdxFileStatus::Converted) continue;
-        if (Lower(fs::path(r.sTarget).parent_path().filename().string()) == "min5data")
+        if (LowerAscii(fs::path(r.sTarget).parent_path().filename().string()) == "min5data")
             ++s.nFiveMinute;
         if (r.written.how == DataFileWrite::Replaced) ++s.nReplaced;
         if (r.written.how == DataFileWrite::Merged) ++s.nMerged;
@@ -221,7 +216,7 @@ bool TdxImport::Start(const TdxImportOptions& options, TdxProgressFn onProgress)
         }
         // An existing file of the code in any letter case is the one replaced.
         r.sTarget = FindPathNoCase(dir->second, code + ".txt");
-        std::string key = Lower(folder + "/" + code);
+        std::string key = LowerAscii(folder + "/" + code);
         auto& group = groups[key];
         if (group.empty()) groupOrder.push_back(key);
         group.push_back(i);

@@ -47,7 +47,7 @@ std::string TFormulaTree::Text(Node n) const {
 }
 
 std::string TFormulaTree::FormulaName(const std::string& nodeText) {
-    return Trim(nodeText.substr(0, nodeText.find(' ')));
+    return TrimBlanks(nodeText.substr(0, nodeText.find(' ')));
 }
 
 std::string TFormulaTree::EditCaption(Node n) const {
@@ -68,7 +68,7 @@ bool TFormulaTree::Edit(Node& n) {
         host_.Message(lib_->error());
         return false;
     }
-    const std::string name = UpperAscii(Trim(edit.name));
+    const std::string name = UpperAscii(TrimBlanks(edit.name));
     const std::string text = NodeText(name, edit.title);
     std::vector<std::string>& list = cats_[n.cat].formulas;
     if (IsFormula(n)) {

@@ -3,7 +3,7 @@
 #include <QChar>
 #include <filesystem>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "market/data_files.h"
 #include "practice/practice.h"
 

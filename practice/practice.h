@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "account/host.h"
+#include "base/host.h"
 #include "account/qh_account.h"
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 #include "chart/multi_period.h"
 #include "chart/tgp.h"

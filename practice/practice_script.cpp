@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "market/data_files.h"
 
 namespace vantor {

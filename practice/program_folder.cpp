@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "account/paths.h"
-#include "account/row_id.h"
-#include "account/sqlite_db.h"
+#include "base/paths.h"
+#include "base/row_id.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 #include "market/data_files.h"
 

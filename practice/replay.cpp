@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "market/data_files.h"
 #include "practice/practice.h"
 #include "practice/stop_fill.h"

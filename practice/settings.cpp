@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "remote/coder_socket.h"
 #include "remote/file_operator.h"
 

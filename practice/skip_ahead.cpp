@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "market/data_files.h"
 #include "practice/practice.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "chart/objects/trade_markers.h"
 #include "market/period_stamp.h"
 #include "practice/practice.h"

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "account/numbers.h"
-#include "account/row_id.h"
+#include "base/numbers.h"
+#include "base/row_id.h"
 #include "market/data_files.h"
 #include "practice/practice.h"
 

@@ -1,4 +1,5 @@
 #include "chart/document/param_adjust.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,14 +9,6 @@
 #include "chart/tgp.h"
 
 namespace vantor {
-
-namespace {
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-} // namespace
 
 std::string RewriteInputLine(const std::string& text, const std::string& label, const Param& p) {
     const std::string start = label + "=";
@@ -28,7 +21,7 @@ std::string RewriteInputLine(const std::string& text, const std::string& label, 
         if (text.compare(pos, start.size(), start) == 0) {
             // Only the INPUT call's four numbers change: its description, what follows the
             // call on the line (the ";") and the line end stay as they were.
-            const std::string line = Upper(text.substr(pos, end - pos));
+            const std::string line = UpperAscii(text.substr(pos, end - pos));
             const size_t call = line.find("INPUT(", start.size());
             if (call != std::string::npos) {
                 const size_t from = call + 6;
@@ -40,7 +33,7 @@ std::string RewriteInputLine(const std::string& text, const std::string& label, 
                     return text.substr(0, pos + from) + args + text.substr(pos + to);
             }
             size_t stop = end > pos && text[end - 1] == '\r' ? end - 1 : end;
-            return text.substr(0, pos) + Upper(label + "=input(" + args + ")") + text.substr(stop);
+            return text.substr(0, pos) + UpperAscii(label + "=input(" + args + ")") + text.substr(stop);
         }
         pos = end + 1;
     }
@@ -51,7 +44,7 @@ ParamAdjust::ParamAdjust(TGP& chart, ChartWindow& window)
     : chart_(chart), window_(window), text_(window.prog()->ProgText()) {
     for (const Param& p : window.prog()->Params()) {
         if (rows_.size() == 51) break;
-        rows_.push_back({Upper(p.Name) + ":", p});
+        rows_.push_back({UpperAscii(p.Name) + ":", p});
     }
 }
 

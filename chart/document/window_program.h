@@ -9,7 +9,7 @@
 #include "chart/document/formula_types.h"
 #include "chart/view/scale.h"
 #include "formula/stock_info.h"
-#include "market/host.h"
+#include "base/host.h"
 #include "market/price.h"
 
 namespace vantor {

@@ -4,17 +4,11 @@
 #include <string>
 
 #include "chart/objects/object_file.h"
+#include "base/text.h"
 #include "chart/tgp.h"
 #include "market/data_files.h"
 
 namespace vantor {
-
-namespace {
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-} // namespace
 
 // --- drawing objects ---
 
@@ -97,7 +91,7 @@ bool TGP::SetWFCFile(int win, const std::string& fileName) {
 }
 
 bool TGP::SetWFCCurString(const std::string& text) {
-    if (Trim(text).empty()) return false;
+    if (TrimBlanks(text).empty()) return false;
     ChartWindow* w = CurrentWindow();
     if (!w->prog()->SetProgText(text)) {
         Error(w);

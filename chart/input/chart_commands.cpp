@@ -5,16 +5,12 @@
 #include <filesystem>
 
 #include "chart/tgp.h"
+#include "base/text.h"
 #include "market/data_files.h"
 
 namespace vantor {
 
 namespace {
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 std::string InFolder(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
 }
@@ -52,7 +48,7 @@ const std::vector<MenuItem>& TGP::FITEM() {
 }
 
 bool TGP::CallMenu(const std::string& Str) {
-    int i = FindMenuItem(in_.items, Trim(Str));
+    int i = FindMenuItem(in_.items, TrimBlanks(Str));
     if (i >= 0) RunMenuItem(i);
     return true;
 }

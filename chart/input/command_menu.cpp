@@ -1,4 +1,5 @@
 #include "chart/input/command_menu.h"
+#include "base/text.h"
 
 #include <sstream>
 
@@ -12,11 +13,6 @@ struct Entry {
     C command;
     bool needsWindow;
 };
-
-std::string Trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 class Builder {
 public:
@@ -134,7 +130,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool IsNote(const std::string& line) {
-    std::string t = Trimmed(line);
+    std::string t = TrimBlanks(line);
     return t.size() > 1 && t[0] == '*';
 }
 } // namespace
@@ -144,7 +140,7 @@ std::string NoteLines(const std::string& programText) {
     for (const std::string& line : Lines(programText)) {
         if (!IsNote(line)) continue;
         if (!out.empty()) out += "\n";
-        out += Trimmed(line).substr(1);
+        out += TrimBlanks(line).substr(1);
     }
     return out;
 }

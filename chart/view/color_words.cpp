@@ -1,4 +1,5 @@
 #include "chart/view/color_words.h"
+#include "base/text.h"
 
 #include <cctype>
 
@@ -46,18 +47,6 @@ OutputRecord ParseRecord(std::string_view record) {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return u;
-}
-
-std::string Lower(std::string_view s) {
-    std::string u(s);
-    for (char& ch : u) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return u;
-}
-
 struct NamedColor {
     const char* name;
     TColor color;
@@ -74,9 +63,9 @@ constexpr NamedColor kNamed[] = {
 } // namespace
 
 TColor ColorOfWord(std::string_view word, const ConstTextFn& constText) {
-    std::string w = Upper(word);
+    std::string w = UpperAscii(word);
     if (w.find("COLOR") == std::string::npos) {
-        w = constText ? Upper(constText(Lower(word))) : std::string();
+        w = constText ? UpperAscii(constText(LowerAscii(word))) : std::string();
         if (w.empty()) return kWhite;
     }
     for (const auto& n : kNamed)
@@ -107,7 +96,7 @@ void ApplyLineAttrs(Canvas& c, const std::vector<std::string>& words,
         return w.compare(0, p.size(), p) == 0;
     };
     for (const std::string& word : words) {
-        const std::string w = Lower(word);
+        const std::string w = LowerAscii(word);
         if (starts(w, "linedashdotdot"))
             c.SetPenStyle(PenStyle::DashDotDot);
         else if (starts(w, "linedashdot"))

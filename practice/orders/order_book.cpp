@@ -1,10 +1,11 @@
 #include "practice/orders/order_book.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 
 namespace vantor {
 
@@ -17,16 +18,9 @@ bool Positive(double v) {
     return std::isfinite(v) && v > 0;
 }
 
-std::string_view Trim(std::string_view t) {
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-    return t;
-}
-
+// A command word as typed: blanks around it dropped, letters in lower case.
 std::string Lower(std::string_view t) {
-    std::string s(Trim(t));
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    return LowerAscii(TrimView(t));
 }
 
 bool PositiveNumber(std::string_view text, double& v) {
@@ -44,7 +38,7 @@ bool Fail(std::string& error, const char* text) {
 // "" none, "5200" a level, "+20" points, and with `multiple` "2R".
 bool ParseExit(std::string_view text, bool multiple, ExitSpec& spec, std::string& error,
                const char* message) {
-    const std::string_view t = Trim(text);
+    const std::string_view t = TrimView(text);
     ExitSpec s;
     if (t.empty()) {
         spec = s;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 
 namespace vantor {
 

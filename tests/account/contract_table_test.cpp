@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "account/contract_table.h"
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 #include "account/sxf_editor.h"
 #include "temp_dir.h"

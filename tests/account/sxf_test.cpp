@@ -3,8 +3,8 @@
 #include <set>
 #include <sqlite3.h>
 
-#include "account/row_id.h"
-#include "account/sqlite_db.h"
+#include "base/row_id.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 #include "account/sxf_editor.h"
 #include "temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 #include "cli_support.h"
 #include "temp_dir.h"

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "journal_fixture.h"
 
 namespace vantor::test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "account/row_id.h"
-#include "account/sqlite_db.h"
+#include "base/row_id.h"
+#include "base/sqlite_db.h"
 #include "temp_dir.h"
 #include "journal/journal.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "journal/journal_stats.h"
 #include "journal_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "journal/round_trips.h"
 #include "journal/teaching_stats.h"
 #include "journal_fixture.h"

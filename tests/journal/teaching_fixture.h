@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 
 namespace vantor::test {
 

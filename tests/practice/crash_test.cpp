@@ -14,7 +14,7 @@
 #include <random>
 #include <thread>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "chart/objects/line_geometry.h"
 #include "chart/objects/object_file.h"
 #include "practice_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "practice_fixture.h"
 
 namespace vantor::test {

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "chart/objects/line_geometry.h"
 #include "chart/objects/object_file.h"
 #include "journal/journal.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "account/sxf.h"
 #include "box_watcher.h"
 #include "temp_dir.h"

@@ -1,4 +1,4 @@
-#include "account/row_id.h"
+#include "base/row_id.h"
 
 #include <cstdint>
 #include <random>

@@ -1,4 +1,4 @@
-#include "account/sqlite_db.h"
+#include "base/sqlite_db.h"
 
 namespace vantor {
 

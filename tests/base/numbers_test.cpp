@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 
 namespace vantor {
 namespace {

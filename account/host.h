@@ -1,2 +1,0 @@
-#pragma once
-#include "market/host.h" // IWYU pragma: export
