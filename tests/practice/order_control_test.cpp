@@ -186,7 +186,8 @@ TEST(OrderControl, FillsAlongThePathOfEachRevealedBaseBar) {
         ASSERT_DOUBLE_EQ(f.Account().jsj(), 100);
         f.SetSlippage(c.slippage);
         Apply(e, c.setup);
-        const std::size_t rowsBefore = e.Journal().size();
+        const std::size_t rowsBefore = e.Journal().size(), equityBefore = e.Equity().size();
+        const int picturesBefore = e.JpegCount();
         e.host.messages.clear();
         for (int i = 0; i < c.steps; ++i) f.NextBar();
         const std::vector<OrderFill> fills = f.TakeOrderFills();
@@ -196,9 +197,13 @@ TEST(OrderControl, FillsAlongThePathOfEachRevealedBaseBar) {
             EXPECT_DOUBLE_EQ(fills[i].tradePrice, c.fills[i].tradePrice) << i;
             EXPECT_EQ(fills[i].time, c.fills[i].time) << i;
         }
-        // Each fill is a trade: its row, and its order beside it.
+        // Each fill is a trade: its row with its picture, its order beside it, and the equity
+        // point of a close that left the account flat.
         const auto rows = e.Journal();
         ASSERT_EQ(rows.size(), rowsBefore + fills.size());
+        EXPECT_EQ(e.JpegCount(), picturesBefore + static_cast<int>(fills.size()));
+        const bool flatAfterClose = !fills.empty() && !fills.back().open;
+        EXPECT_EQ(e.Equity().size(), equityBefore + (flatAfterClose ? 1 : 0));
         const auto recorded = JournalFills(e);
         ASSERT_EQ(recorded.size(), fills.size());
         for (std::size_t i = 0; i < fills.size(); ++i) {
