@@ -84,6 +84,54 @@ BENCHMARK(BM_NextBar)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
+// The same step with ten working orders that never fill (pending entries far on both sides
+// of the price) against none: the fill walk and the orders' record are all it adds.
+// args: 3 indicator windows, 47000 bars shown, orders.
+void BM_NextBarOrders(benchmark::State& state) {
+    EnsureGuiApp();
+    const int orders = static_cast<int>(state.range(0));
+    const std::string dir = Folder(3);
+    QuietHost host;
+    TForm1 form(dir, "bench", host);
+    form.Startup();
+    form.Chart().SetSize(1920, 1080);
+    auto place = [&] {
+        form.SetStartRowText("47000");
+        form.StartRowEnter();
+        form.Chart().Image();
+        form.CancelAllOrders();
+        const double p = form.Account().jsj();
+        static const char* const kinds[] = {"buy-limit", "sell-stop", "buy-stop", "sell-limit"};
+        for (int i = 0; i < orders; ++i) {
+            const bool below = i % 4 < 2;
+            const double level = below ? p * (0.5 - 0.01 * i) : p * (1.5 + 0.01 * i);
+            form.PlaceOrder({kinds[i % 4], std::to_string(level), "1"});
+        }
+        if (static_cast<int>(form.WorkingOrders().Orders().size()) != orders)
+            state.SkipWithError("orders not placed");
+    };
+    place();
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 400 == 0) {
+            state.PauseTiming();
+            place();
+            state.ResumeTiming();
+        }
+        form.NextBar();
+        benchmark::DoNotOptimize(form.Chart().Image().constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NextBarOrders)
+    ->ArgName("orders")
+    ->Arg(0)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
 // 240 minute bars from the same position: one 前进N根 of 240 (one repaint and one save of the
 // account at the end) against 240 single steps (each repainted and saved). arg: 1 skip.
 void BM_Advance240(benchmark::State& state) {

@@ -134,6 +134,7 @@ void TForm1::Startup() {
             } else {
                 ShowBars();
                 RestoreDrawnObjects();
+                if (hasRestored_) RestoreWorkingOrders();
                 MarkSessionStart();
             }
         } else if (hasRestored_) {
@@ -312,7 +313,11 @@ SessionRecord TForm1::CurrentSession() const {
 
 void TForm1::SaveAccount() {
     if (sessionHeld_ || accountName_.empty()) return;
-    if (journal_.SaveSession(accountName_, account_, CurrentSession())) {
+    // The working orders go with it when they changed since the journal last took them.
+    const bool orders = orders_.Revision() != savedOrders_;
+    if (orders ? journal_.SaveSession(accountName_, account_, CurrentSession(), orders_.Records())
+               : journal_.SaveSession(accountName_, account_, CurrentSession())) {
+        if (orders) savedOrders_ = orders_.Revision();
         lastSaveError_.clear();
         return;
     }
@@ -377,6 +382,7 @@ void TForm1::LoadRandom() {
     store_.period = 1;
     store_.sjload();
     loadedCode_ = TrimBlanks(c_.codeBox);
+    orders_.CancelAll(); // orders belong to the bars they were placed on
     RestoreDrawnObjects();
     chart_.SetShowFs(false);
     chart_.SetShowBoard(false);
@@ -658,6 +664,7 @@ void TForm1::ChooseStartDate(int year, int month, int day) {
 
 void TForm1::InitAccountMenu() {
     if (!host_.Confirm("账户初始化将删除所有资金记录！", "提示")) return;
+    orders_.CancelAll();
     account_.csh(InitialFunds(c_.initialFundsBox));
     c_.lotsBox.clear();
     const std::string code = ListInstruments();

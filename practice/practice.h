@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "base/host.h"
 #include "account/qh_account.h"
-#include "base/sqlite_db.h"
 #include "account/sxf.h"
+#include "base/host.h"
+#include "base/sqlite_db.h"
 #include "chart/multi_period.h"
 #include "chart/tgp.h"
 #include "journal/journal.h"
 #include "market/stock.h"
 #include "practice/journal_pages.h"
+#include "practice/orders/order_fills.h"
 #include "practice/practice_host.h"
 #include "practice/practice_signals.h"
 #include "practice/settings.h"
@@ -210,6 +211,30 @@ public:
     // anything else is dropped with "只能输入数字!".
     bool NumberKeyAllowed(char key);
 
+    // --- working orders (order_control.cpp) ---
+    // Each takes the texts as typed. A refusal shows its message through the host and neither
+    // places nor writes anything ("尚未载入！" while no bars are shown); a change is saved at
+    // once. The orders fill on every base bar a step reveals (FillOrders' rule), each fill a
+    // trade like the buttons' with its order kept beside the trade row.
+    bool PlaceOrder(const EntryTexts& texts, int* id = nullptr);
+    // The exits of a position side. `side` "" for the side held, else "long"/"short" (多/空);
+    // `lots` "" for every lot the side holds. A stop-loss or take-profit as a price, "+N"
+    // points from the average price, a take-profit also as "2R".
+    bool SetSideStopLoss(const std::string& price, const std::string& side = {},
+                         const std::string& lots = {});
+    bool SetSideTakeProfit(const std::string& price, const std::string& side = {},
+                           const std::string& lots = {});
+    bool SetSideTrailing(const std::string& points, const std::string& side = {},
+                         const std::string& lots = {});
+    bool SetSideBreakeven(const std::string& points, const std::string& side = {});
+    // A dragged line: order `id` to `price`, judged as when it was placed.
+    bool MoveOrder(int id, double price);
+    bool CancelOrder(int id);
+    bool CancelAllOrders();
+    const OrderBook& WorkingOrders() const { return orders_; }
+    // The fills made since the last call, in the order they were made.
+    std::vector<OrderFill> TakeOrderFills();
+
     // --- window menus ---
     // 白色主题 (grey chart background) or 黑色主题 (black), remembered in the account's
     // section of config.ini (key kThemeKey: 0 white, 1 black) and applied at the next start.
@@ -333,6 +358,21 @@ private:
     void PlaceTradeMarkers();
     // A trade was made at the revealed bar: its mark joins the chart.
     void NoteTradeMark(const std::string& direction);
+
+    // --- working orders (order_control.cpp) ---
+    class FillDesk; // the account side of the fills
+    // The fills of the bars the step revealed; after the reveal, before the overnight warning.
+    void FillWorkingOrders();
+    // The orders of the restored session, read from the journal.
+    void RestoreWorkingOrders();
+    // False with "尚未载入！" while no bars are shown.
+    bool OrdersReady();
+    // After a change of the book: saved, shown. `ok` false: the book's message instead.
+    bool OrdersChanged(bool ok);
+    OrderBook orders_;
+    std::vector<OrderFill> orderFills_;    // made since TakeOrderFills
+    const OrderFill* tradeFill_ = nullptr; // the fill the trade being made comes from
+    long long savedOrders_ = 0;            // the book's revision the journal holds
 
     std::string programDir_;
     std::string accountName_;

@@ -145,6 +145,8 @@ private:
         return false;
     }
     bool Load(std::string& why);
+    // The working-order commands; false when `w_[0]` is none of them.
+    bool OrderCommand(bool& ok, std::string& why);
     bool Steps(int n);
     bool Trade(void (TForm1::*button)());
 };
@@ -189,6 +191,69 @@ bool Command::Load(std::string& why) {
     f_.SetStartRowText(row);
     f_.StartRowEnter();
     return f_.Store().nIndex == static_cast<int>(NumberOr(row, 0)) - 1;
+}
+
+bool Command::OrderCommand(bool& ok, std::string& why) {
+    const std::string& c = w_[0];
+    const auto arg = [&](std::size_t i) { return i < w_.size() ? w_[i] : std::string(); };
+    ok = false;
+    if (c == "orders") {
+        ok = w_.size() == 1;
+        if (!ok) why = "orders 不认识：" + w_[1];
+        return true;
+    }
+    if (c == "order") {
+        if (w_.size() < 4) {
+            why = "缺少数值：order";
+            return true;
+        }
+        EntryTexts t{w_[1], w_[2], w_[3]};
+        for (std::size_t i = 4; i < w_.size(); ++i) {
+            const std::size_t eq = w_[i].find('=');
+            const std::string key = w_[i].substr(0, eq);
+            std::string* box = eq == std::string::npos ? nullptr
+                               : key == "sl"           ? &t.sl
+                               : key == "tp"           ? &t.tp
+                               : key == "trail"        ? &t.trail
+                               : key == "breakeven"    ? &t.breakeven
+                               : key == "expiry"       ? &t.expiry
+                                                       : nullptr;
+            if (!box) {
+                why = "order 不认识：" + w_[i];
+                return true;
+            }
+            *box = w_[i].substr(eq + 1);
+        }
+        ok = f_.PlaceOrder(t);
+        return true;
+    }
+    if (c == "sl" || c == "tp" || c == "trail" || c == "breakeven") {
+        if (w_.size() < 2 || w_.size() > 3) {
+            why = "缺少数值：" + c;
+            return true;
+        }
+        ok = c == "sl"      ? f_.SetSideStopLoss(w_[1], arg(2))
+             : c == "tp"    ? f_.SetSideTakeProfit(w_[1], arg(2))
+             : c == "trail" ? f_.SetSideTrailing(w_[1], arg(2))
+                            : f_.SetSideBreakeven(w_[1], arg(2));
+        return true;
+    }
+    if (c == "cancel" || c == "move") {
+        double id = 0, price = 0;
+        if (c == "cancel" && arg(1) == "all" && w_.size() == 2) {
+            ok = f_.CancelAllOrders();
+            return true;
+        }
+        if (!Number(1, id, why) || (c == "move" && !Number(2, price, why))) return true;
+        if (id != std::floor(id) || std::fabs(id) > 1e9 || w_.size() != (c == "move" ? 3u : 2u)) {
+            why = "数值不对：" + w_[1];
+            return true;
+        }
+        ok = c == "cancel" ? f_.CancelOrder(static_cast<int>(id))
+                           : f_.MoveOrder(static_cast<int>(id), price);
+        return true;
+    }
+    return false;
 }
 
 bool Command::Steps(int n) {
@@ -247,6 +312,7 @@ bool Command::Run(std::string& why) {
         return true;
     }
     if (c == "load") return Load(why);
+    if (bool ok = false; OrderCommand(ok, why)) return ok;
 
     static const char* const kReplayOrTrade[] = {"period",  "step",    "back", "skip",
                                                  "nextday", "buy",     "sell", "short",
@@ -314,7 +380,7 @@ bool Command::Run(std::string& why) {
 }
 
 std::string StateJson(TForm1& form, const std::string& cmd, bool ok,
-                      const std::vector<std::string>& texts) {
+                      const std::vector<std::string>& texts, const std::vector<OrderFill>& fills) {
     const TqhAcount& a = form.Account();
     Price bar;
     const bool shown = form.Store().fcount > 0 && form.Store().CurValue(bar);
@@ -340,7 +406,35 @@ std::string StateJson(TForm1& form, const std::string& cmd, bool ok,
     };
     for (const auto& [name, value] : numbers)
         j += ",\"" + std::string(name) + "\":" + JsonNumber(value);
-    return j + "}";
+    j += ",\"orders\":[";
+    for (const WorkingOrder& o : form.WorkingOrders().Orders()) {
+        if (j.back() != '[') j += ',';
+        j += "{\"id\":" + std::to_string(o.id) + ",\"kind\":";
+        JsonString(j, OrderKindName(o));
+        j += ",\"side\":";
+        JsonString(j, o.side == Side::Long ? "long" : "short");
+        j += ",\"price\":" + JsonNumber(o.price) + ",\"lots\":" + JsonNumber(o.lots) + ",\"sl\":";
+        JsonString(j, ExitSpecText(o.sl));
+        j += ",\"tp\":";
+        JsonString(j, ExitSpecText(o.tp));
+        j += '}';
+    }
+    j += "],\"fills\":[";
+    for (const OrderFill& fill : fills) {
+        if (j.back() != '[') j += ',';
+        WorkingOrder o;
+        o.kind = fill.kind;
+        o.trail = fill.trailing ? 1 : 0;
+        char time[16] = "";
+        if (fill.time > 0) std::snprintf(time, sizeof time, "%04d", fill.time);
+        j += "{\"kind\":";
+        JsonString(j, OrderKindName(o));
+        j += ",\"side\":";
+        JsonString(j, fill.side == Side::Long ? "long" : "short");
+        j += ",\"price\":" + JsonNumber(fill.tradePrice) + ",\"lots\":" + JsonNumber(fill.lots) +
+             ",\"date\":\"" + std::to_string(fill.date) + "\",\"time\":\"" + time + "\"}";
+    }
+    return j + "]}";
 }
 
 } // namespace
@@ -360,6 +454,7 @@ bool RunScriptLine(TForm1& form, PracticeScriptHost& host, const std::string& li
     const std::vector<std::string> words = Words(line);
     if (words.empty()) return false;
     host.TakeTexts(); // what came before belongs to no command
+    form.TakeOrderFills();
     std::string why;
     answer.ok = Command(form, host, words).Run(why);
     std::string cmd;
@@ -367,7 +462,7 @@ bool RunScriptLine(TForm1& form, PracticeScriptHost& host, const std::string& li
     std::vector<std::string> texts = host.TakeTexts();
     if (!answer.ok && !why.empty()) texts.push_back(why);
     if (!answer.ok && texts.empty()) texts.push_back("无法执行：" + cmd);
-    answer.json = StateJson(form, cmd, answer.ok, texts);
+    answer.json = StateJson(form, cmd, answer.ok, texts, form.TakeOrderFills());
     return true;
 }
 

@@ -9,6 +9,11 @@
 //   step [N]   back   skip N   nextday
 //   mode close|open   fee turnover|lot   slip N   lots N   stop PRICE   autostop on|off
 //   buy   sell   short   cover   reverse   flat   status   answer yes|no
+//   order buy-limit|buy-stop|sell-limit|sell-stop PRICE LOTS [sl=PRICE|+N] [tp=PRICE|+N|2R]
+//         [trail=N] [breakeven=N] [expiry=day]
+//   sl PRICE|+N [long|short]   tp PRICE|+N|2R [long|short]   trail N [long|short]
+//   breakeven N [long|short]   move ID PRICE   cancel ID|all   orders
+// Every answer lists the working orders ("orders") and the fills the command made ("fills").
 
 #include <deque>
 #include <functional>

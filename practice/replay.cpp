@@ -78,6 +78,8 @@ void TForm1::StepForward() {
         openAt_ = store_.nIndex;
     }
 
+    FillWorkingOrders();
+
     Price next, current;
     if (store_.PNext(next) && store_.CurValue(current) && next.Srq.view() != current.Srq.view() &&
         static_cast<int>(chart_.ZhouQi()) < static_cast<int>(wsDay) && account_.zcc() != 0 &&

@@ -46,13 +46,19 @@ bool TForm1::Trade(const char* direction, double lots, const std::string& quanti
         account_.sError = "尚未载入！";
         return false;
     }
-    const double p = account_.jsj();
+    // An order's fill trades at its own price, its slippage already in it.
+    const double p = tradeFill_ ? tradeFill_->tradePrice : account_.jsj();
+    const int slippage = account_.huaPoint;
+    if (tradeFill_) account_.huaPoint = 0;
     const std::string d = direction;
     bool ok = d == kOpenLong    ? account_.buyopen(p, lots)
               : d == kOpenShort ? account_.sellopen(p, lots)
               : d == kCloseLong ? account_.buyClose(p, lots)
                                 : account_.sellClose(p, lots);
+    account_.huaPoint = slippage;
     if (!ok) return false;
+    // A trade of the buttons, keys or closes leaves no exits on a side it emptied.
+    if (!tradeFill_) orders_.Reconcile(HoldingsOf(account_));
     const std::string id = NewRowId();
     WriteTradeRow(d, tradePictures_ ? id + ".jpg" : std::string(), quantity,
                   !IsOpening(d) && account_.zcc() == 0);
@@ -117,8 +123,14 @@ void TForm1::WriteTradeRow(const std::string& direction, const std::string& pict
     const double equity = account_.dtqy();
     // The trade row, the account, where the session stands and the equity point are one
     // moment: written in one transaction.
-    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr))
+    // The working orders as the trade left them, and the order a fill comes from, with it.
+    const std::vector<OrderRecord> orders = orders_.Records();
+    const OrderFillRecord fill = tradeFill_ ? FillRecordOf(*tradeFill_) : OrderFillRecord{};
+    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr,
+                              nullptr, &orders, tradeFill_ ? &fill : nullptr))
         Fail(journal_.sError);
+    else
+        savedOrders_ = orders_.Revision();
 }
 
 void TForm1::MarkTrade(int kind, double lots) {

@@ -127,6 +127,19 @@ bool ParseBreakeven(std::string_view text, double& points, std::string& error) {
     return PositiveNumber(text, points) || Fail(error, "保本点数不对！");
 }
 
+bool ParseEntry(const EntryTexts& t, EntryRequest& r, std::string& error) {
+    EntryRequest q;
+    if (!ParseEntryKind(t.kind, q.kind, error) || !ParsePrice(t.price, q.price, error) ||
+        !ParseLots(t.lots, q.lots, error) || !ParseStopLoss(t.sl, q.sl, error) ||
+        !ParseTakeProfit(t.tp, q.tp, error) || !ParseExpiry(t.expiry, q.expiry, error))
+        return false;
+    if (!Trim(t.trail).empty() && !ParseTrail(t.trail, q.trail, error)) return false;
+    if (!Trim(t.breakeven).empty() && !ParseBreakeven(t.breakeven, q.breakeven, error))
+        return false;
+    r = q;
+    return true;
+}
+
 bool ParseExpiry(std::string_view text, Expiry& expiry, std::string& error) {
     const std::string t = Lower(text);
     if (t.empty() || t == "gtc") {

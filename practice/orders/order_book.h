@@ -121,6 +121,14 @@ struct EntryRequest {
 // --- reading what the trainee typed (the panel's boxes and the command words) ---
 // Each returns false with the message in `error`.
 
+// A pending entry as typed into the panel's boxes or a command's words; empty boxes are the
+// optional parts left out.
+struct EntryTexts {
+    std::string kind{}, price{}, lots{}, sl{}, tp{}, trail{}, breakeven{}, expiry{};
+};
+// All of an entry's texts read with the functions below; false with the first message.
+bool ParseEntry(const EntryTexts& texts, EntryRequest& request, std::string& error);
+
 // "buy-limit", "buy-stop", "sell-limit", "sell-stop".
 bool ParseEntryKind(std::string_view text, OrderKind& kind, std::string& error);
 // A level above 0: "价格不对！".

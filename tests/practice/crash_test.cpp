@@ -3,8 +3,10 @@
 // formulas) runs in a child process that is killed with SIGKILL at a random moment; the
 // program then starts again on what the child left, and what it shows must be one moment of
 // the session: the instrument and rows of the record, a position the journal's rows account
-// for, funds equal to the journal's results, and no settings, formula or objects file cut.
+// for, funds equal to the journal's results, the working orders of that moment, and no
+// settings, formula or objects file cut.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "base/numbers.h"
@@ -56,41 +59,114 @@ XXLine Segment(int bar, double value) {
     return o;
 }
 
+// The working orders as one line of text, every field of the record.
+std::string OrdersText(const std::vector<OrderRecord>& records) {
+    std::string text;
+    char buf[320];
+    for (const OrderRecord& o : records) {
+        std::snprintf(buf, sizeof buf, "%d,%s,%s,%.17g,%.17g,%s,%s,%s,%.17g,%.17g,%.17g,%d;", o.id,
+                      o.kind.c_str(), o.side.c_str(), o.price, o.lots, o.expiry.c_str(),
+                      o.sl.c_str(), o.tp.c_str(), o.trail, o.breakeven, o.extreme, o.group);
+        text += buf;
+    }
+    return text;
+}
+
+// The child's account of its orders: "B" when an action begins, "E <orders>" when it has
+// ended. Written straight to the file, so what a kill leaves is what was done.
+struct OrderLog {
+    int fd = -1;
+    void Line(const std::string& line) const {
+        if (fd < 0) return;
+        const std::string l = line + "\n";
+        if (write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) _exit(3);
+    }
+};
+
 // The session the child plays: rounds of every kind of action, each writing something.
-void PlaySession(PracticeEnv& e, int rounds) {
+void PlaySession(PracticeEnv& e, int rounds, const OrderLog& log = {}) {
     TForm1& f = *e.form;
+    // Each action that may change the working orders, between its log lines.
+    const auto act = [&](const std::function<void()>& action) {
+        log.Line("B");
+        action();
+        log.Line("E " + OrdersText(f.WorkingOrders().Records()));
+    };
     for (int r = 0; r < rounds; ++r) {
-        f.SetCodeText(r % 2 == 0 ? "BBB" : "AAA");
-        f.CodeEnter();
+        act([&] {
+            f.SetCodeText(r % 2 == 0 ? "BBB" : "AAA");
+            f.CodeEnter();
+        });
         e.AtRow(20 + 7 * r);
+        const double price = f.Account().jsj();
+        act([&] { f.PlaceOrder({"buy-limit", Fixed2(price - 1), "1", "+2", "2R"}); });
+        act([&] { f.PlaceOrder({"sell-stop", Fixed2(price - 30), "1", "", "", "", "", "day"}); });
+        act([&] { f.PlaceOrder({"buy-stop", Fixed2(price + 30), "1"}); });
+        act([&] { f.CancelOrder(f.WorkingOrders().Orders().back().id); });
         f.SetLotsText("1");
-        f.TradeKey('A'); // 多开
-        f.NextBar();
+        act([&] { f.TradeKey('A'); }); // 多开
+        act([&] { f.SetSideTrailing("3", "long"); });
+        act([&] { f.SetSideTakeProfit("+8", "long"); });
+        act([&] { f.NextBar(); });
+        act([&] { f.NextBar(); });
         f.SetLotsText("2");
         f.SellOpenButton(); // 空开
         f.Chart().AddObject(0, Segment(f.Chart().BarCount() - 4, f.Chart().GetLast("close")));
         e.host.clock.Advance(TForm1::kObjectsSaveDelayMs);
-        f.NextBar();
+        act([&] { f.NextBar(); });
         f.PrevBar();
-        f.ReverseButton(); // 多平 空开 / 空平 多开
+        act([&] { f.ReverseButton(); }); // 多平 空开 / 空平 多开
+        act([&] { f.SetSideStopLoss("+5", "short"); });
         f.SetSkipBarsText("3");
-        f.SkipBars();
+        act([&] { f.SkipBars(); });
         f.PeriodCommand(wsMin5, 5);
-        f.NextBar();
+        act([&] { f.NextBar(); });
         f.SetLotsText("1");
-        f.BuyOpenButton();
+        act([&] { f.BuyOpenButton(); });
+        act([&] { f.SetSideBreakeven("2", "long"); });
         f.PeriodCommand(wsmin1, 1);
         f.SaveSettingsButton();
         f.SaveWindowFormulas();
-        f.TradeKey('D'); // the long side closed
-        f.SkipToNextDay();
+        act([&] { f.TradeKey('D'); }); // the long side closed
+        act([&] { f.SkipToNextDay(); });
         f.SetLotsText("1");
-        f.SellCloseButton();
-        f.CloseAllButton();
-        f.RandomTraining();
-        f.NextBar();
+        act([&] { f.SellCloseButton(); });
+        act([&] { f.CloseAllButton(); });
+        act([&] { f.CancelAllOrders(); });
+        act([&] { f.RandomTraining(); });
+        act([&] { f.NextBar(); });
     }
 }
+
+// The orders the log holds after each action that ended, and whether the kill came inside
+// the next one.
+struct LoggedOrders {
+    std::vector<std::string> ended;
+    bool inside = false;
+};
+LoggedOrders ReadOrderLog(const std::string& file) {
+    LoggedOrders log;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        log.inside = line == "B";
+        if (!log.inside) log.ended.push_back(line.size() > 2 ? line.substr(2) : std::string());
+    }
+    return log;
+}
+
+std::set<std::string> OrderIds(const std::string& text) {
+    std::set<std::string> ids;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find(';', from);
+        ids.insert(text.substr(from, text.find(',', from) - from));
+        from = end == std::string::npos ? text.size() : end + 1;
+    }
+    return ids;
+}
+
+// The whole run's log: the orders of the session are the same in every run (each round sets
+// its instrument and row before placing any).
+LoggedOrders wholeRun;
 
 // Runs the session in a child process on the folder; with `killAfter` the child is killed
 // that long after it started. The child's run time comes back.
@@ -102,7 +178,10 @@ std::chrono::microseconds RunChild(const std::string& dir, int rounds,
         PracticeEnv child;
         child.form = std::make_unique<TForm1>(dir, "trainee", child.host);
         child.form->Startup();
-        PlaySession(child, rounds);
+        OrderLog log;
+        log.fd = open((dir + "/orders.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+        log.Line("E " + OrdersText(child.form->WorkingOrders().Records()));
+        PlaySession(child, rounds, log);
         child.form.reset();
         _exit(0);
     }
@@ -177,6 +256,25 @@ void CheckRestart(const std::string& dir, int cut) {
         EXPECT_NEAR(form.Account().kyzj(), funds, 0.01 * (rows.size() + 1)); // two decimals a row
     }
 
+    // The working orders are those of the moment the kill came at: between two actions the
+    // last one's; inside an action those before or after it, or a moment between them (a step
+    // writes each fill), made of their orders only.
+    LoggedOrders log = ReadOrderLog(dir + "/orders.log");
+    if (log.ended.empty()) log.ended.push_back(""); // killed while starting: none yet
+    const std::string restored = OrdersText(form.WorkingOrders().Records());
+    const std::size_t n = log.ended.size();
+    ASSERT_LE(n, wholeRun.ended.size());
+    EXPECT_EQ(log.ended.back(), wholeRun.ended[n - 1]) << "the session's orders are the same";
+    if (!log.inside) {
+        EXPECT_EQ(restored, log.ended.back());
+    } else if (restored != log.ended.back() &&
+               (n == wholeRun.ended.size() || restored != wholeRun.ended[n])) {
+        std::set<std::string> known = OrderIds(log.ended.back());
+        if (n < wholeRun.ended.size()) known.merge(OrderIds(wholeRun.ended[n]));
+        for (const std::string& id : OrderIds(restored))
+            EXPECT_TRUE(known.count(id)) << "order " << id << " in " << restored;
+    }
+
     // No settings, formula or objects file is cut.
     ConfigFile config(dir + "/config.ini");
     AccountSettings settings;
@@ -204,6 +302,8 @@ TEST(Crash, ARestartAfterAKillAtAnyMomentShowsOneMomentOfTheSession) {
     TempDir whole;
     CopyFolder(base.dir.path(), whole.path());
     const auto length = RunChild(whole.path(), kRounds, std::nullopt);
+    wholeRun = ReadOrderLog(whole.path() + "/orders.log");
+    ASSERT_FALSE(wholeRun.inside);
     CheckRestart(whole.path(), -1);
 
     std::mt19937 random(20261213);
