@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "practice/practice.h"
 
 namespace vantor {

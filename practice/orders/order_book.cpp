@@ -133,8 +133,8 @@ bool ParseEntry(const EntryTexts& t, EntryRequest& r, std::string& error) {
         !ParseLots(t.lots, q.lots, error) || !ParseStopLoss(t.sl, q.sl, error) ||
         !ParseTakeProfit(t.tp, q.tp, error) || !ParseExpiry(t.expiry, q.expiry, error))
         return false;
-    if (!Trim(t.trail).empty() && !ParseTrail(t.trail, q.trail, error)) return false;
-    if (!Trim(t.breakeven).empty() && !ParseBreakeven(t.breakeven, q.breakeven, error))
+    if (!TrimView(t.trail).empty() && !ParseTrail(t.trail, q.trail, error)) return false;
+    if (!TrimView(t.breakeven).empty() && !ParseBreakeven(t.breakeven, q.breakeven, error))
         return false;
     r = q;
     return true;

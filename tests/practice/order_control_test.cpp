@@ -2,7 +2,7 @@
 // trade with its journal row and its order fill), the refusals that place and write nothing,
 // and the orders of a session after a restart.
 
-#include "account/numbers.h"
+#include "base/numbers.h"
 #include "practice_fixture.h"
 
 namespace vantor::test {
