@@ -15,7 +15,16 @@ namespace vantor {
 namespace {
 
 constexpr TColor kTitleGround = 0x800040;
+// The current window's scale panel: a shade off the ground (a dark grey on a dark ground;
+// on a light one the ground a little darker, so the panel never turns into a black bar).
 constexpr TColor kMarkerPanel = 0x181818;
+constexpr int kMarkerShade = 24;
+
+TColor MarkerPanel(TColor ground) {
+    if (!IsLightBackground(ground)) return kMarkerPanel;
+    auto darker = [](int v) { return std::max(0, v - kMarkerShade); };
+    return RGBColor(darker(RedOf(ground)), darker(GreenOf(ground)), darker(BlueOf(ground)));
+}
 
 std::string Fmt(const char* f, double v) {
     char buf[64];
@@ -473,7 +482,7 @@ void DrawLine(ChartWindow& win, const WindowFrame& f, QImage& bmp, TColor bg) {
     // Current-window marker.
     if (win.Settings().ShowCurWindow && win.Settings().CurGS && win.Settings().ShowLeft) {
         c.SetPen(win.Settings().LineColor);
-        c.SetBrush(kMarkerPanel);
+        c.SetBrush(MarkerPanel(bg));
         c.Rectangle(0, 0, g.Lm + 1, g.H - g.B + g.h);
     }
     c.SetBrush(bg);

@@ -1,13 +1,18 @@
 // Paging through the chart with Home, Page Up and Page Down as the keys move the visible
-// bars, and the least room the date axis keeps between two labels.
+// bars, the least room the date axis keeps between two labels, and the strips around the
+// windows on both grounds.
 
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <algorithm>
+#include <map>
 
 #include "chart/document/raw_program.h"
 #include "chart/tgp.h"
+#include "chart/view/canvas.h"
 #include "chart/view/date_axis.h"
+#include "chart/view/layout.h"
 #include "chart_bars.h"
 
 namespace vantor {
@@ -79,6 +84,41 @@ TEST(DateAxis, TwoLabelsKeepAtLeastFourPixelsBetweenThem) {
         for (const AxisLabel& l : m.labels) hour |= l.text == "10:00";
         EXPECT_EQ(hour, c.hourShown) << c.what;
         EXPECT_EQ(m.labels.size(), c.hourShown ? 3u : 2u) << c.what;
+    }
+}
+
+// The tab strip and the current window's scale panel stand a shade apart from the chart's
+// ground on both themes: never a black bar across a white chart, and their texts legible.
+TEST(Strips, TabStripAndCurrentWindowPanelFollowTheGround) {
+    for (TColor ground : {kBlack, kWhite}) {
+        TGP chart{[](WindowProgram* parent) {
+            return std::make_unique<RawProgram>(static_cast<RawProgram*>(parent));
+        }};
+        chart.SetSize(600, 400);
+        chart.UseMainWindowSettings();
+        chart.SetColor(ground);
+        chart.ClearData();
+        FeedBars(chart, 300);
+        const QImage& img = chart.Image();
+        ASSERT_TRUE(chart.FShowTab());
+        // Every pixel of a row of the strip and of a column of the panel: how far from the
+        // ground it lies, and the best text contrast on it.
+        auto check = [&](int x1, int y1, int x2, int y2, const char* what) {
+            std::map<TColor, int> seen;
+            for (int y = y1; y < y2; ++y)
+                for (int x = x1; x < x2; ++x) ++seen[FromQRgb(img.pixel(x, y))];
+            const TColor most =
+                std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) {
+                    return a.second < b.second;
+                })->first;
+            EXPECT_LT(ContrastRatio(most, ground), 1.5) << what << " on " << ground;
+            EXPECT_GT(ContrastRatio(most, ground), 1.0) << what << " on " << ground;
+            double best = 1;
+            for (auto [c, n] : seen) best = std::max(best, ContrastRatio(c, most));
+            EXPECT_GE(best, kTextContrast) << what << " on " << ground;
+        };
+        check(0, 400 - kTabHeight + 1, 300, 400, "tab strip");
+        check(1, 60, kScaleWidth - 2, 160, "scale panel");
     }
 }
 
