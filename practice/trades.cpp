@@ -117,7 +117,9 @@ void TForm1::WriteTradeRow(const std::string& direction, const std::string& pict
     const double equity = account_.dtqy();
     // The trade row, the account, where the session stands and the equity point are one
     // moment: written in one transaction.
-    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr))
+    const TradeNote note = TradeNoteFor(direction, NumberOr(quantity, 0));
+    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr,
+                              &note))
         Fail(journal_.sError);
 }
 

@@ -118,6 +118,9 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     chartLayout->addLayout(chartStack_, 1);
     auto* status = new QStatusBar;
     status->setSizeGripEnabled(false);
+    progressLine_ = new QLabel;
+    progressLine_->setObjectName("progressLine");
+    status->addWidget(progressLine_, 1);
     status->addWidget(new QLabel(QStringLiteral("商品代码")));
     code_ = new QLineEdit;
     code_->setObjectName("code");
@@ -363,6 +366,7 @@ void MainWindow::Sync() {
     drawPanel_->Sync();
     chartStack_->setCurrentWidget(form_->SideViewShown() ? static_cast<QWidget*>(side_) : chart_);
     side_->update();
+    progressLine_->setText(Q(form_->ProgressText()));
     trades_->Sync();
     progress_->Sync();
     settings_->Sync();

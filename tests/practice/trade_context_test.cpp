@@ -1,0 +1,162 @@
+// Reasons and excursions of trades made through the controller: the note each trade row is
+// written with, taken up again after a restart, and the status bar's progress line.
+
+#include "journal/round_trips.h"
+#include "practice/session_progress.h"
+#include "practice_fixture.h"
+
+namespace vantor::test {
+namespace {
+
+// The practice starts with row 0 shown by its open, 100 (a trade fills there and takes the
+// whole row, 99 .. 102, once it is revealed); row 1 reaches 98 and 106; row 2 stays within
+// 102 .. 105.
+void FiveBars(PracticeEnv& e) {
+    e.Write("mindata/TST.txt", MinuteLines({{20240102, 931, 100, 102, 99, 101},
+                                            {20240102, 932, 101, 106, 98, 105},
+                                            {20240102, 933, 105, 105, 102, 103},
+                                            {20240102, 934, 103, 103, 103, 103},
+                                            {20240102, 935, 103, 103, 103, 103}}));
+    e.Config("etj=1\n步长=0\n计费方式=0\n");
+    e.Start();
+}
+
+std::vector<TradeRecord> Records(PracticeEnv& e) {
+    TJournal j(e.dir.path());
+    std::vector<TradeRecord> rows;
+    EXPECT_TRUE(j.ReadTradeRecords("trainee", rows)) << j.sError;
+    return rows;
+}
+
+TEST(TradeContext, ExcursionsOfRoundTripsSteppedThroughTheController) {
+    // Each round trip opens at 100 (row 0's open), sees rows 0 .. 2 and closes; a restart
+    // between the steps must not lose the bars already seen.
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restarted after the first step" : "one run");
+        {
+            // A long closed at 103: worst 98 (2 points against), best 106 (6 points for),
+            // three bars held; the stop of 95 in force at entry makes R = 3 / 5.
+            PracticeEnv e;
+            FiveBars(e);
+            e.form->Controls().lotsBox = "1";
+            e.form->Controls().stopPriceBox = "95";
+            e.form->BuyOpenButton();
+            e.form->NextBar();
+            if (restart) e.Start();
+            e.form->NextBar();
+            e.form->Controls().lotsBox = "1";
+            e.form->BuyCloseButton();
+            const auto rows = Records(e);
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0].price, "100.00");
+            EXPECT_DOUBLE_EQ(rows[0].note.stop, 95);
+            EXPECT_DOUBLE_EQ(rows[1].note.worst, 98);
+            EXPECT_DOUBLE_EQ(rows[1].note.best, 106);
+            EXPECT_EQ(rows[1].note.bars, 3);
+            EXPECT_DOUBLE_EQ(rows[1].note.multiplier, 10);
+            const RoundTripBook book = BuildRoundTrips(rows);
+            ASSERT_EQ(book.trips.size(), 1u);
+            const RoundTrip& t = book.trips[0];
+            EXPECT_DOUBLE_EQ(t.maePoints, 2);
+            EXPECT_DOUBLE_EQ(t.mfePoints, 6);
+            EXPECT_DOUBLE_EQ(t.maeMoney, 20);
+            EXPECT_DOUBLE_EQ(t.mfeMoney, 60);
+            EXPECT_DOUBLE_EQ(t.r, 0.6);
+        }
+        {
+            // A short of two lots closed in two parts: one lot at 105 after row 1, one at 103
+            // after row 2. Both closes saw 106 against (6 points) and 98 for (2 points).
+            PracticeEnv e;
+            FiveBars(e);
+            e.form->Controls().autoStop = false;
+            e.form->Controls().lotsBox = "2";
+            e.form->SellOpenButton();
+            e.form->NextBar();
+            e.form->Controls().lotsBox = "1";
+            e.form->SellCloseButton();
+            if (restart) e.Start();
+            e.form->NextBar();
+            e.form->Controls().lotsBox = "1";
+            e.form->SellCloseButton();
+            const auto rows = Records(e);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_DOUBLE_EQ(rows[0].note.stop, 0);
+            EXPECT_DOUBLE_EQ(rows[1].note.worst, 106);
+            EXPECT_DOUBLE_EQ(rows[1].note.best, 98);
+            EXPECT_EQ(rows[1].note.bars, 2);
+            EXPECT_DOUBLE_EQ(rows[2].note.worst, 106);
+            EXPECT_DOUBLE_EQ(rows[2].note.best, 98);
+            EXPECT_EQ(rows[2].note.bars, 3);
+            const RoundTripBook book = BuildRoundTrips(rows);
+            ASSERT_EQ(book.trips.size(), 1u);
+            const RoundTrip& t = book.trips[0];
+            EXPECT_TRUE(t.closed);
+            EXPECT_DOUBLE_EQ(t.maePoints, 6);
+            EXPECT_DOUBLE_EQ(t.mfePoints, 2);
+            EXPECT_DOUBLE_EQ(t.maeMoney, 120); // 1 lot × 6 × 10, twice
+            EXPECT_DOUBLE_EQ(t.mfeMoney, 40);
+            EXPECT_TRUE(std::isnan(t.r)); // no stop at entry
+        }
+    }
+}
+
+TEST(TradeContext, AStopCloseTakesItsStopPriceNotTheBarThatReachedIt) {
+    PracticeEnv e;
+    FiveBars(e);
+    e.form->NextBar();
+    e.form->Controls().lotsBox = "1";
+    e.form->Controls().stopPriceBox = "103";
+    e.form->BuyOpenButton(); // at row 1's close, 105; row 2 trades down to 102
+    e.form->NextBar();
+    const auto rows = Records(e);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].direction, "多平");
+    EXPECT_DOUBLE_EQ(rows[1].note.worst, 103);
+    EXPECT_DOUBLE_EQ(rows[1].note.best, 105);
+    EXPECT_EQ(rows[1].note.bars, 0);
+}
+
+TEST(TradeContext, TheReasonTypedBeforeATradeLandsInItsNoteOnly) {
+    PracticeEnv e;
+    FiveBars(e);
+    e.form->Controls().lotsBox = "1";
+    e.form->SetTradeReason("突破前高\t回踩确认");
+    e.form->SetTradeTags({"突破，回调", "突破"});
+    e.form->BuyOpenButton();
+    EXPECT_EQ(e.form->Trades().Reason(), ""); // the trade took it
+    e.form->NextBar();
+    e.form->BuyCloseButton(); // nothing typed
+    const auto rows = Records(e);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].note.reason, "突破前高 回踩确认");
+    EXPECT_EQ(rows[0].note.tags, (std::vector<std::string>{"突破", "回调"}));
+    EXPECT_EQ(rows[0].reason, "突破前高 回踩确认");
+    EXPECT_EQ(rows[1].note.reason, "");
+    EXPECT_TRUE(rows[1].note.tags.empty());
+    EXPECT_EQ(rows[1].reason, "");
+    // The journal's own reason column keeps its placeholder on both rows.
+    for (const JournalEntry& r : e.Journal()) EXPECT_EQ(r.values[12], "理由");
+}
+
+TEST(TradeContext, ProgressLineFollowsEveryStep) {
+    PracticeEnv e;
+    FiveBars(e);
+    EXPECT_EQ(e.form->ProgressText(), "2024-01-02 09:31  进度 20.0%  剩余 4 根  本次盈亏 +0.00");
+    e.form->Controls().lotsBox = "1";
+    e.form->BuyOpenButton(); // at 100, 6 commission
+    e.form->NextBar();       // close 105: 5 points × 10 floating
+    EXPECT_EQ(e.form->ProgressText(), "2024-01-02 09:32  进度 40.0%  剩余 3 根  本次盈亏 +44.00");
+    e.form->NextBar();
+    e.form->NextBar();
+    e.form->NextBar(); // close 103
+    EXPECT_EQ(e.form->ProgressText(), "2024-01-02 09:35  进度 100.0%  剩余 0 根  本次盈亏 +24.00");
+
+    Price day;
+    day.Srq = "20240105";
+    EXPECT_EQ(SessionProgressText(day, 9, 40, -12.5),
+              "2024-01-05  进度 25.0%  剩余 30 根  本次盈亏 -12.50");
+    EXPECT_EQ(SessionProgressText(day, -1, 0, 0), "");
+}
+
+} // namespace
+} // namespace vantor::test
