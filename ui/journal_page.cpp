@@ -15,6 +15,7 @@
 
 #include "journal/journal_stats.h"
 #include "practice/practice.h"
+#include "ui/review_window.h"
 #include "ui/screenshot_window.h"
 
 namespace vantor {
@@ -102,7 +103,7 @@ JournalPage::JournalPage(TForm1& form, PracticeHost& host, QWidget* parent)
         menu.exec(table->viewport()->mapToGlobal(at));
     });
     connect(table, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { ShowScreenshot(index.row()); });
+            [this](const QModelIndex& index) { OpenReview(index.row()); });
     screenshot = new ScreenshotWindow(this);
 }
 
@@ -147,6 +148,17 @@ void JournalPage::ShowScreenshot(int row) {
     if (row < 0 || row >= model->rowCount()) return;
     const std::string& pic = model->Rows()[static_cast<std::size_t>(row)].picPath();
     screenshot->ShowFile(QString::fromStdString(TJournal(form_.ProgramDir()).ScreenshotFile(pic)));
+}
+
+void JournalPage::OpenReview(int row) {
+    if (row < 0 || row >= model->rowCount()) return;
+    if (review) review->close(); // one review at a time; its edits are saved
+    review = new ReviewWindow(form_.ProgramDir(), form_.AccountName(), host_, this);
+    connect(review, &ReviewWindow::Saved, this, &JournalPage::Refresh);
+    if (review->Open(model->Rows()[static_cast<std::size_t>(row)].no))
+        review->show();
+    else
+        review->deleteLater();
 }
 
 } // namespace vantor

@@ -6,6 +6,7 @@
 // while it is visible; a journal that cannot be read leaves the page as it was and says why.
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QTableView;
 namespace vantor {
 
 class PracticeHost;
+class ReviewWindow;
 class ScreenshotWindow;
 class TForm1;
 
@@ -52,6 +54,8 @@ public:
     void OpenExportFolder();
     // The picture of list row `row`.
     void ShowScreenshot(int row);
+    // The review of list row `row` in a window of its own (a double click on the row).
+    void OpenReview(int row);
 
     QTableView* table = nullptr;
     QLabel* memo = nullptr;  // the statistics memo
@@ -60,6 +64,7 @@ public:
     JournalModel* model = nullptr;
     QAction *refreshAction = nullptr, *exportAction = nullptr, *openFolderAction = nullptr;
     ScreenshotWindow* screenshot = nullptr;
+    QPointer<ReviewWindow> review; // the review open, if any
 
 protected:
     void showEvent(QShowEvent*) override { Refresh(); }
