@@ -10,6 +10,7 @@
 
 #include "journal/journal.h"
 #include "practice/practice.h"
+#include "ui/equity_chart.h"
 
 namespace vantor {
 
@@ -61,6 +62,11 @@ EquityPage::EquityPage(TForm1& form, PracticeHost& host, QWidget* parent)
     auto* view = new QChartView(chart_);
     view->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(view);
+    // The curve shown is the one on the time axis of bar dates; the series by record number
+    // stays as the data behind it.
+    view->hide();
+    timeChart = new EquityChart;
+    layout->addWidget(timeChart);
 }
 
 bool EquityPage::Refresh() {
@@ -74,6 +80,9 @@ bool EquityPage::Refresh() {
     QList<QPointF> list;
     for (const auto& [x, y] : points) list.append(QPointF(x, y));
     series->replace(list);
+    std::vector<TradeRecord> trades;
+    if (journal.ReadTradeRecords(form_.AccountName(), trades))
+        timeChart->SetPoints(EquityCurvePoints(trades, points.empty() ? 0 : points.front().second));
     if (list.isEmpty()) return true;
     auto [y0, y1] = std::minmax_element(
         list.begin(), list.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });

@@ -12,6 +12,7 @@ class QValueAxis;
 
 namespace vantor {
 
+class EquityChart;
 class PracticeHost;
 class TForm1;
 
@@ -37,6 +38,7 @@ public:
     QLineSeries* series = nullptr;
     QValueAxis* xAxis = nullptr;
     QValueAxis* yAxis = nullptr;
+    EquityChart* timeChart = nullptr; // the curve on the time axis of bar dates
 
 protected:
     void showEvent(QShowEvent*) override { Refresh(); }

@@ -14,6 +14,7 @@
 #include "journal/trade_notes.h"
 #include "temp_dir.h"
 #include "ui/chart_widget.h"
+#include "ui/equity_page.h"
 #include "ui/journal_page.h"
 #include "ui/review_window.h"
 #include "ui/trade_panel.h"
@@ -144,9 +145,7 @@ TEST(Review, ReasonTypedTradeReviewedEditedAndThePracticeUntouched) {
     review->reason->selectAll();
     TypeChinese(review->reason, QStringLiteral("回踩不破"));
     TypeChinese(review->tags, QStringLiteral("回调，趋势"));
-    review->grab().save(QString::fromStdString(dir.path() + "/review.png"));
-    if (const char* docs = std::getenv("VANTOR_DOCS_DIR"))
-        review->grab().save(QString(docs) + "/review.png");
+    PictureForDocs(review, "review");
     QTest::keyClick(review, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(page->review);
@@ -156,6 +155,18 @@ TEST(Review, ReasonTypedTradeReviewedEditedAndThePracticeUntouched) {
     EXPECT_EQ(rows[0].note.tags, (std::vector<std::string>{"回调", "趋势"}));
     EXPECT_EQ(rows[1].note.reason, "");
     PracticeState::Of(*w, dir.path()).ExpectSame(before);
+    if (std::getenv("VANTOR_DOCS_DIR")) {
+        // A few more round trips for the picture of the curve.
+        QTest::mouseClick(t->sellClose, Qt::LeftButton);
+        for (int k = 0; k < 6; ++k) {
+            for (int i = 0; i < 20; ++i) QTest::mouseClick(t->next, Qt::LeftButton);
+            QTest::mouseClick(k % 2 ? t->sellOpen : t->buyOpen, Qt::LeftButton);
+            for (int i = 0; i < 30; ++i) QTest::mouseClick(t->next, Qt::LeftButton);
+            QTest::mouseClick(k % 2 ? t->sellClose : t->buyClose, Qt::LeftButton);
+        }
+        ShowPage(w->Equity());
+        PictureForDocs(w, "equity_time");
+    }
 
     EXPECT_TRUE(w->close());
     delete w;
