@@ -15,6 +15,7 @@
 
 #include "journal/journal_stats.h"
 #include "practice/practice.h"
+#include "ui/journal_notes_model.h"
 #include "ui/review_window.h"
 #include "ui/screenshot_window.h"
 
@@ -73,10 +74,13 @@ JournalPage::JournalPage(TForm1& form, PracticeHost& host, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     model = new JournalModel(this);
     table = new QTableView;
-    table->setModel(model);
+    notes = new JournalNotesModel(*model, form_.ProgramDir(), form_.AccountName(), host_, this);
+    table->setModel(notes);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only 理由 and 标签 are editable: F2 or a click on the selected cell (a double click
+    // opens the trade's review).
+    table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -121,6 +125,7 @@ bool JournalPage::Refresh() {
     memo->setText(MemoText(text));
     stats->setText(MemoText(StatsText(figures)));
     model->SetRows(std::move(rows));
+    notes->Reload();
     table->resizeColumnsToContents();
     return true;
 }

@@ -20,6 +20,7 @@ class QTableView;
 namespace vantor {
 
 class PracticeHost;
+class JournalNotesModel;
 class ReviewWindow;
 class ScreenshotWindow;
 class TForm1;
@@ -62,6 +63,7 @@ public:
     QLabel* stats = nullptr; // the extended figures
     QPushButton* refresh = nullptr;
     JournalModel* model = nullptr;
+    JournalNotesModel* notes = nullptr; // the list with 理由 and 标签, as the table shows it
     QAction *refreshAction = nullptr, *exportAction = nullptr, *openFolderAction = nullptr;
     ScreenshotWindow* screenshot = nullptr;
     QPointer<ReviewWindow> review; // the review open, if any

@@ -1,6 +1,6 @@
-// The trainee's way through trade review: a reason typed before the trade, the review
-// opened by a double click on the trade in the 交易日志 list, the reason edited there, and the
-// practice found exactly where it was after the review is left.
+// The trainee's way through trade review: a reason typed before the trade, a tag edited in
+// the 交易日志 list, the review opened by a double click on the trade, the reason edited
+// there, and the practice found exactly where it was after the review is left.
 
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include "temp_dir.h"
 #include "ui/chart_widget.h"
 #include "ui/equity_page.h"
+#include "ui/journal_notes_model.h"
 #include "ui/journal_page.h"
 #include "ui/review_window.h"
 #include "ui/trade_panel.h"
@@ -110,12 +111,35 @@ TEST(Review, ReasonTypedTradeReviewedEditedAndThePracticeUntouched) {
     EXPECT_EQ(rows[0].reason, "突破前高");
     EXPECT_EQ(rows[1].reason, "");
     const PracticeState before = PracticeState::Of(*w, dir.path());
+    // The status bar follows the practice.
+    auto* progress = w->findChild<QLabel*>("progressLine");
+    ASSERT_TRUE(progress);
+    EXPECT_FALSE(progress->text().isEmpty());
+    EXPECT_EQ(progress->text(), QString::fromStdString(w->Form().ProgressText()));
 
     JournalPage* page = w->Journal();
     ShowPage(page);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-    ASSERT_EQ(page->model->rowCount(), 3);
-    const QRect cell = page->table->visualRect(page->model->index(0, 1));
+    QAbstractItemModel* list = page->table->model();
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->index(0, page->notes->ReasonColumn()).data().toString(),
+              QStringLiteral("突破前高"));
+
+    // The tag edited in the list: the cell selected, F2, the text, Enter.
+    const QModelIndex tagCell = list->index(1, page->notes->TagsColumn());
+    page->table->setCurrentIndex(tagCell);
+    page->table->setFocus();
+    QTest::keyClick(page->table, Qt::Key_F2);
+    auto* editor = page->table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    TypeChinese(editor, QStringLiteral("止盈"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the edit from its event queue
+    ASSERT_TRUE(TJournal(dir.path()).ReadTradeRecords("学员", rows));
+    EXPECT_EQ(rows[1].note.tags, std::vector<std::string>{"止盈"});
+    EXPECT_EQ(list->index(1, page->notes->TagsColumn()).data().toString(), QStringLiteral("止盈"));
+
+    const QRect cell = page->table->visualRect(list->index(0, 1));
     QTest::mouseClick(page->table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(page->table->viewport(), Qt::LeftButton, {}, cell.center());
     ReviewWindow* review = page->review;
@@ -144,6 +168,7 @@ TEST(Review, ReasonTypedTradeReviewedEditedAndThePracticeUntouched) {
     // The trainee rewrites the reason, picks a tag and leaves.
     review->reason->selectAll();
     TypeChinese(review->reason, QStringLiteral("回踩不破"));
+    review->tags->selectAll();
     TypeChinese(review->tags, QStringLiteral("回调，趋势"));
     PictureForDocs(review, "review");
     QTest::keyClick(review, Qt::Key_Escape);
