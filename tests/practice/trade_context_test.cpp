@@ -1,8 +1,10 @@
 // Reasons and excursions of trades made through the controller: the note each trade row is
 // written with, taken up again after a restart, and the status bar's progress line.
 
+#include "chart/trade_markers.h"
 #include "journal/round_trips.h"
 #include "practice/session_progress.h"
+#include "practice/trade_review.h"
 #include "practice_fixture.h"
 
 namespace vantor::test {
@@ -156,6 +158,53 @@ TEST(TradeContext, ProgressLineFollowsEveryStep) {
     EXPECT_EQ(SessionProgressText(day, 9, 40, -12.5),
               "2024-01-05  进度 25.0%  剩余 30 根  本次盈亏 -12.50");
     EXPECT_EQ(SessionProgressText(day, -1, 0, 0), "");
+}
+
+TEST(TradeReview, TheTradesBarsInAChartOfTheirOwnOrThePictureAloneWhenTheFileIsGone) {
+    PracticeEnv e;
+    FiveBars(e);
+    e.form->Controls().lotsBox = "1";
+    e.form->Controls().autoStop = false;
+    e.form->BuyOpenButton(); // at 100, row 0's open
+    e.form->NextBar();
+    e.form->NextBar();
+    e.form->BuyCloseButton(); // at 103, row 2's close
+    const int practiceRow = e.form->Store().nIndex;
+
+    TradeReview review(e.dir.path(), "trainee");
+    ASSERT_TRUE(review.Open(1)) << review.Message();
+    ASSERT_TRUE(review.HasChart()) << review.Message();
+    ASSERT_TRUE(review.Trip());
+    // Through the round trip's exit bar, with both marks and the band 98 .. 106.
+    EXPECT_EQ(review.Chart().BarCount(), 3);
+    EXPECT_DOUBLE_EQ(review.Chart().GetLast("close"), 103);
+    int marks = 0, levels = 0;
+    for (const XXLine& l : review.Chart().Objects(0)) {
+        marks += l.FType == kTradeMarker;
+        levels += l.FType == kPositionLine;
+    }
+    EXPECT_EQ(marks, 2);
+    EXPECT_EQ(levels, 2);
+    EXPECT_DOUBLE_EQ(review.WorstPrice(), 98);
+    EXPECT_DOUBLE_EQ(review.BestPrice(), 106);
+    EXPECT_NE(review.SummaryText().find("MAE 2.00 点 / 20.00  MFE 6.00 点 / 60.00"),
+              std::string::npos)
+        << review.SummaryText();
+    EXPECT_EQ(e.form->Store().nIndex, practiceRow); // the practice's store is not the review's
+
+    ASSERT_TRUE(review.Save("假突破", "反转，冲动"));
+    const auto rows = Records(e);
+    EXPECT_EQ(rows[0].note.reason, "假突破");
+    EXPECT_EQ(rows[0].note.tags, (std::vector<std::string>{"反转", "冲动"}));
+    EXPECT_FALSE(review.Open(9));
+    EXPECT_EQ(review.Message(), "交易记录不存在：9");
+
+    std::filesystem::remove(e.dir.path() + "/mindata/TST.txt");
+    TradeReview gone(e.dir.path(), "trainee");
+    ASSERT_TRUE(gone.Open(2));
+    EXPECT_FALSE(gone.HasChart());
+    EXPECT_EQ(gone.Message().rfind("文件：", 0), 0u) << gone.Message();
+    EXPECT_NE(gone.PictureFile().find("log"), std::string::npos);
 }
 
 } // namespace
