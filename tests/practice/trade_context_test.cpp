@@ -1,6 +1,8 @@
 // Reasons and excursions of trades made through the controller: the note each trade row is
 // written with, taken up again after a restart, and the status bar's progress line.
 
+#include <functional>
+
 #include "chart/trade_markers.h"
 #include "journal/round_trips.h"
 #include "practice/session_progress.h"
@@ -13,13 +15,13 @@ namespace {
 // The practice starts with row 0 shown by its open, 100 (a trade fills there and takes the
 // whole row, 99 .. 102, once it is revealed); row 1 reaches 98 and 106; row 2 stays within
 // 102 .. 105.
-void FiveBars(PracticeEnv& e) {
+void FiveBars(PracticeEnv& e, const std::string& keys = "etj=1\n步长=0\n") {
     e.Write("mindata/TST.txt", MinuteLines({{20240102, 931, 100, 102, 99, 101},
                                             {20240102, 932, 101, 106, 98, 105},
                                             {20240102, 933, 105, 105, 102, 103},
                                             {20240102, 934, 103, 103, 103, 103},
                                             {20240102, 935, 103, 103, 103, 103}}));
-    e.Config("etj=1\n步长=0\n计费方式=0\n");
+    e.Config(keys + "计费方式=0\n");
     e.Start();
 }
 
@@ -99,6 +101,46 @@ TEST(TradeContext, ExcursionsOfRoundTripsSteppedThroughTheController) {
             EXPECT_DOUBLE_EQ(t.mfeMoney, 40);
             EXPECT_TRUE(std::isnan(t.r)); // no stop at entry
         }
+    }
+}
+
+TEST(TradeContext, EveryWayOfSteppingFeedsTheSameBars) {
+    // A long opened at 100 (row 0's open) and closed after rows 0 .. 2 were revealed whole:
+    // worst 98, best 106, three bars, however the rows were revealed.
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::function<void(TForm1&)> reveal;
+    };
+    const Case cases[] = {
+        {"下一K线", "etj=1\n步长=0\n", [](TForm1& f) { f.NextBar(), f.NextBar(); }},
+        {"前进N根", "etj=1\n步长=0\n",
+         [](TForm1& f) {
+             f.Controls().skipBarsBox = "2";
+             f.SkipBars();
+         }},
+        // 二踢脚: each row is first shown by its open, then whole; the last one's open is
+        // shown too but the close happens after row 2 is whole.
+        {"二踢脚", "etj=0\n步长=0\n",
+         [](TForm1& f) {
+             for (int i = 0; i < 5; ++i) f.NextBar();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PracticeEnv e;
+        FiveBars(e, c.keys);
+        e.form->Controls().autoStop = false;
+        e.form->Controls().lotsBox = "1";
+        e.form->BuyOpenButton();
+        c.reveal(*e.form);
+        e.form->BuyCloseButton();
+        const auto rows = Records(e);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].price, "100.00");
+        EXPECT_DOUBLE_EQ(rows[1].note.worst, 98);
+        EXPECT_DOUBLE_EQ(rows[1].note.best, 106);
+        EXPECT_EQ(rows[1].note.bars, 3);
     }
 }
 
