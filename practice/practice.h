@@ -374,7 +374,7 @@ private:
     // the note of a trade being written, the last base bar revealed whole.
     void CloseAtStop(const Revealed& r);
     void FeedExcursions(int first, int last);
-    void ResyncExcursions(int lastWhole);
+    void ResyncExcursions(int lastWhole, bool tradeInHand = false);
     TradeNote TradeNoteFor(const std::string& direction, double lots);
     int LastWholeBar() const;
     TradeContext tradeContext_;

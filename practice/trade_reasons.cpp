@@ -22,10 +22,12 @@ int TForm1::LastWholeBar() const {
     return openAt_ == store_.nIndex && openFrom_ >= 0 ? openFrom_ - 1 : store_.nIndex - 1;
 }
 
-void TForm1::ResyncExcursions(int lastWhole) {
+void TForm1::ResyncExcursions(int lastWhole, bool tradeInHand) {
     std::vector<TradeRecord> rows;
-    // A flat account has no round trip to take up: the journal is not read.
-    if (account_.zcc() > 0 && !journal_.ReadTradeRecords(accountName_, rows)) rows.clear();
+    // A flat account has no round trip to take up: the journal is not read. While a trade is
+    // being written the account is already past it (a close may have left it flat).
+    if ((tradeInHand || account_.zcc() > 0) && !journal_.ReadTradeRecords(accountName_, rows))
+        rows.clear();
     tradeContext_.Resync(rows, loadedCode_, store_, lastWhole);
 }
 
@@ -42,7 +44,7 @@ TradeNote TForm1::TradeNoteFor(const std::string& direction, double lots) {
     // Outside a step the tracker must stand at the bars shown; a step back or a new window
     // since the last step means taking the round trips up again.
     if (!tradeContext_.Follows(loadedCode_) || tradeContext_.LastFed() > LastWholeBar())
-        ResyncExcursions(LastWholeBar());
+        ResyncExcursions(LastWholeBar(), true);
     const bool opening = direction == kOpenLong || direction == kOpenShort;
     const bool isLong = direction == kOpenLong || direction == kCloseLong;
     const TradeSide side = isLong ? TradeSide::Long : TradeSide::Short;

@@ -119,6 +119,12 @@ TEST(TradeContext, EveryWayOfSteppingFeedsTheSameBars) {
              f.Controls().skipBarsBox = "2";
              f.SkipBars();
          }},
+        // Row 3 revealed and taken back: it is no longer part of the round trip.
+        {"上一K线", "etj=1\n步长=0\n",
+         [](TForm1& f) {
+             for (int i = 0; i < 3; ++i) f.NextBar();
+             f.PrevBar();
+         }},
         // 二踢脚: each row is first shown by its open, then whole; the last one's open is
         // shown too but the close happens after row 2 is whole.
         {"二踢脚", "etj=0\n步长=0\n",
