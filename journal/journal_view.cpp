@@ -12,6 +12,7 @@
 #include "base/sqlite_db.h"
 #include "journal/journal.h"
 #include "journal/journal_stats.h"
+#include "journal/trade_notes.h"
 #include "market/data_files.h"
 
 namespace vantor {
@@ -190,7 +191,19 @@ bool TJournal::ExportJournal(const std::string& name, const std::vector<JournalE
                              std::string& written) {
     sError.clear();
     written.clear();
-    const std::string text = kExportMark + JournalText(rows, "\r\n");
+    // The reason column carries the reason the trainee gave (the trade's note), else the
+    // text the row keeps.
+    std::vector<JournalEntry> shown = rows;
+    std::vector<TradeRecord> records;
+    if (ReadTradeRecords(name, records)) {
+        for (JournalEntry& r : shown)
+            if (r.no >= 1 && r.no <= static_cast<int>(records.size()) &&
+                !records[static_cast<std::size_t>(r.no - 1)].reason.empty())
+                r.values[JournalEntry::kValues - 1] =
+                    records[static_cast<std::size_t>(r.no - 1)].reason;
+    }
+    sError.clear();
+    const std::string text = kExportMark + JournalText(shown, "\r\n");
     std::error_code ec;
     const std::string folder = ExportFolder();
     std::filesystem::create_directories(folder, ec);

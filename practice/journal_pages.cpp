@@ -69,7 +69,14 @@ bool TForm1::ReadEquityCurve(EquityCurve& curve) {
         Fail(journal.sError);
         return false;
     }
+    std::vector<TradeRecord> trades;
+    if (!journal.ReadTradeRecords(accountName_, trades)) {
+        Fail(journal.sError);
+        return false;
+    }
+    const double startFunds = points.empty() ? 0 : points.front().second;
     curve = EquityCurveOf(std::move(points));
+    curve.atBars = EquityCurvePoints(trades, startFunds);
     return true;
 }
 

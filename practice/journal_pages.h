@@ -9,6 +9,7 @@
 
 #include "journal/journal.h"
 #include "journal/journal_stats.h"
+#include "practice/equity_curve.h"
 
 namespace vantor {
 
@@ -34,6 +35,8 @@ struct EquityCurve {
     std::vector<std::pair<double, double>> points;
     AxisScale x, y;
     int yDecimals = 0; // the equity labels' decimals: none for a step of 1 or more, else 2
+    // The same account's balance and equity at the bars of its trades (the time-axis chart).
+    std::vector<EquityCurvePoint> atBars;
 };
 
 // The curve of `points` with its scales.

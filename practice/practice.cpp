@@ -417,6 +417,7 @@ std::size_t CountObjects(const std::array<std::vector<XXLine>, kMaxWindows>& obj
 void TForm1::MarkSessionStart() {
     sessionRow_ = store_.lastrow();
     sessionObjects_ = CountObjects(chart_.UserObjects());
+    sessionEquity_ = account_.dtqy();
 }
 
 bool TForm1::SessionTouched() const {

@@ -25,6 +25,7 @@
 #include "practice/practice_host.h"
 #include "practice/practice_signals.h"
 #include "practice/settings.h"
+#include "practice/trade_context.h"
 #include "practice/trade_marks.h"
 
 namespace vantor {
@@ -234,6 +235,13 @@ public:
     const OrderBook& WorkingOrders() const { return orders_; }
     // The fills made since the last call, in the order they were made.
     std::vector<OrderFill> TakeOrderFills();
+    // --- reasons and excursions of trades (trade_reasons.cpp, session_progress.cpp) ---
+    // The reason box and the tags picked: the next trade's note takes them.
+    void SetTradeReason(const std::string& text);
+    void SetTradeTags(const std::vector<std::string>& tags);
+    const TradeContext& Trades() const { return tradeContext_; }
+    // The status bar's progress: newest bar, how far into the file, the session's result.
+    std::string ProgressText() const;
 
     // --- window menus ---
     // 白色主题 (grey chart background) or 黑色主题 (black), remembered in the account's
@@ -285,6 +293,8 @@ public:
     void OpenExportFolder();
     // The picture file of a journal row's picture path.
     std::string ScreenshotFile(const std::string& picPath) const;
+    // The host the controller speaks through, for windows of the desktop that open beside it.
+    PracticeHost& UserHost() const { return host_; }
 
     // --- state ---
     const FormControls& Controls() const { return c_; }
@@ -437,6 +447,16 @@ private:
     bool marksLoaded_ = false;
     bool marksShown_ = true;
     bool tradePictures_ = true;
+
+    // Reasons and excursions (trade_reasons.cpp): the base bars of a step after its closes,
+    // the note of a trade being written, the last base bar revealed whole.
+    void CloseAtStop(const Revealed& r);
+    void FeedExcursions(int first, int last);
+    void ResyncExcursions(int lastWhole, bool tradeInHand = false);
+    TradeNote TradeNoteFor(const std::string& direction, double lots);
+    int LastWholeBar() const;
+    TradeContext tradeContext_;
+    double sessionEquity_ = 0; // the equity when the session was loaded
 };
 
 // The practice keys and what each does, one "key<TAB>action" line per key, for the help.

@@ -103,6 +103,12 @@ void TForm1::ForcedClose() {
 void TForm1::StopAtPrice() {
     const Revealed r = revealed_;
     revealed_ = {}; // a step's bars are judged once
+    CloseAtStop(r);
+    // The bars revealed whole feed the excursions after the step's closes.
+    if (!r.openOnly) FeedExcursions(r.first, r.last);
+}
+
+void TForm1::CloseAtStop(const Revealed& r) {
     if (!c_.autoStop || account_.zcc() <= 0 || r.first > r.last) return;
     const double level = NumberOr(c_.stopPriceBox, 0);
     std::optional<double> fill;

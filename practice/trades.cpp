@@ -123,11 +123,13 @@ void TForm1::WriteTradeRow(const std::string& direction, const std::string& pict
     const double equity = account_.dtqy();
     // The trade row, the account, where the session stands and the equity point are one
     // moment: written in one transaction.
-    // The working orders as the trade left them, and the order a fill comes from, with it.
+    // The working orders as the trade left them, the order a fill comes from, and the trade's
+    // note (reason, tags, excursions), all with it.
     const std::vector<OrderRecord> orders = orders_.Records();
     const OrderFillRecord fill = tradeFill_ ? FillRecordOf(*tradeFill_) : OrderFillRecord{};
-    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr,
-                              nullptr, &orders, tradeFill_ ? &fill : nullptr))
+    const TradeNote note = TradeNoteFor(direction, NumberOr(quantity, 0));
+    if (!journal_.RecordTrade(row, account_, CurrentSession(), flatAfter ? &equity : nullptr, &note,
+                              &orders, tradeFill_ ? &fill : nullptr))
         Fail(journal_.sError);
     else
         savedOrders_ = orders_.Revision();

@@ -7,6 +7,7 @@
 #include <QValueAxis>
 
 #include "practice/practice.h"
+#include "ui/equity_chart.h"
 
 namespace vantor {
 
@@ -33,6 +34,11 @@ EquityPage::EquityPage(TForm1& form, QWidget* parent) : QWidget(parent), form_(f
     view->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(view);
     connect(&form_.Signals(), &PracticeSignals::JournalChanged, this, &EquityPage::Follow);
+    // The curve shown is the one on the time axis of bar dates; the series by record number
+    // stays as the data behind it.
+    view->hide();
+    timeChart = new EquityChart;
+    layout->addWidget(timeChart);
 }
 
 bool EquityPage::Refresh() {
@@ -41,6 +47,7 @@ bool EquityPage::Refresh() {
     QList<QPointF> list;
     for (const auto& [x, y] : curve.points) list.append(QPointF(x, y));
     series->replace(list);
+    timeChart->SetPoints(curve.atBars);
     if (list.isEmpty()) return true;
     const AxisScale& x = curve.x;
     const AxisScale& y = curve.y;

@@ -14,6 +14,7 @@ class QValueAxis;
 
 namespace vantor {
 
+class EquityChart;
 class TForm1;
 
 class EquityPage : public QWidget {
@@ -28,6 +29,7 @@ public:
     QLineSeries* series = nullptr;
     QValueAxis* xAxis = nullptr;
     QValueAxis* yAxis = nullptr;
+    EquityChart* timeChart = nullptr; // the curve on the time axis of bar dates
 
 protected:
     void showEvent(QShowEvent*) override { Refresh(); }

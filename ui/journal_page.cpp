@@ -13,6 +13,8 @@
 
 #include "chart/view/canvas.h"
 #include "practice/practice.h"
+#include "ui/journal_notes_model.h"
+#include "ui/review_window.h"
 #include "ui/screenshot_window.h"
 
 namespace vantor {
@@ -68,10 +70,14 @@ JournalPage::JournalPage(TForm1& form, QWidget* parent) : QWidget(parent), form_
     auto* layout = new QVBoxLayout(this);
     model = new JournalModel(this);
     table = new QTableView;
-    table->setModel(model);
+    notes =
+        new JournalNotesModel(*model, form_.ProgramDir(), form_.AccountName(), form_.UserHost(), this);
+    table->setModel(notes);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only 理由 and 标签 are editable: F2 or a click on the selected cell (a double click
+    // opens the trade's review).
+    table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -98,7 +104,7 @@ JournalPage::JournalPage(TForm1& form, QWidget* parent) : QWidget(parent), form_
         menu.exec(table->viewport()->mapToGlobal(at));
     });
     connect(table, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { ShowScreenshot(index.row()); });
+            [this](const QModelIndex& index) { OpenReview(index.row()); });
     screenshot = new ScreenshotWindow(this);
     connect(&form_.Signals(), &PracticeSignals::JournalChanged, this, &JournalPage::Follow);
 }
@@ -109,6 +115,7 @@ bool JournalPage::Refresh() {
     memo->setText(MemoText(page.memo));
     stats->setText(MemoText(page.stats));
     model->SetRows(std::move(page.rows));
+    notes->Reload();
     table->resizeColumnsToContents();
     return true;
 }
@@ -129,6 +136,17 @@ void JournalPage::ShowScreenshot(int row) {
     if (row < 0 || row >= model->rowCount()) return;
     const std::string& pic = model->Rows()[static_cast<std::size_t>(row)].picPath();
     screenshot->ShowFile(QString::fromStdString(form_.ScreenshotFile(pic)));
+}
+
+void JournalPage::OpenReview(int row) {
+    if (row < 0 || row >= model->rowCount()) return;
+    if (review) review->close(); // one review at a time; its edits are saved
+    review = new ReviewWindow(form_.ProgramDir(), form_.AccountName(), form_.UserHost(), this);
+    connect(review, &ReviewWindow::Saved, this, &JournalPage::Refresh);
+    if (review->Open(model->Rows()[static_cast<std::size_t>(row)].no))
+        review->show();
+    else
+        review->deleteLater();
 }
 
 } // namespace vantor

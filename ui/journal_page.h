@@ -7,6 +7,7 @@
 // leaves the page as it was and says why.
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -19,6 +20,8 @@ class QTableView;
 
 namespace vantor {
 
+class JournalNotesModel;
+class ReviewWindow;
 class ScreenshotWindow;
 class TForm1;
 
@@ -52,14 +55,18 @@ public:
     void OpenExportFolder();
     // The picture of list row `row`.
     void ShowScreenshot(int row);
+    // The review of list row `row` in a window of its own (a double click on the row).
+    void OpenReview(int row);
 
     QTableView* table = nullptr;
     QLabel* memo = nullptr;  // the statistics memo
     QLabel* stats = nullptr; // the extended figures
     QPushButton* refresh = nullptr;
     JournalModel* model = nullptr;
+    JournalNotesModel* notes = nullptr; // the list with 理由 and 标签, as the table shows it
     QAction *refreshAction = nullptr, *exportAction = nullptr, *openFolderAction = nullptr;
     ScreenshotWindow* screenshot = nullptr;
+    QPointer<ReviewWindow> review; // the review open, if any
 
 protected:
     void showEvent(QShowEvent*) override { Refresh(); }

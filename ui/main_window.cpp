@@ -113,6 +113,9 @@ MainWindow::MainWindow(const std::string& programDir, const std::string& account
     chartLayout->addLayout(chartStack_, 1);
     auto* status = new QStatusBar;
     status->setSizeGripEnabled(false);
+    progressLine_ = new QLabel;
+    progressLine_->setObjectName("progressLine");
+    status->addWidget(progressLine_, 1);
     status->addWidget(new QLabel(QStringLiteral("商品代码")));
     code_ = new QLineEdit;
     code_->setObjectName("code");
@@ -368,6 +371,7 @@ void MainWindow::ShowControls() {
     }
     chartStack_->setCurrentWidget(form_->SideViewShown() ? static_cast<QWidget*>(side_) : chart_);
     side_->update();
+    progressLine_->setText(Q(form_->ProgressText()));
     chart_->update();
 }
 

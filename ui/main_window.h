@@ -14,6 +14,7 @@
 
 class QAction;
 class QCompleter;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollArea;
@@ -106,6 +107,7 @@ private:
     QTabWidget* left_ = nullptr;
     QTabWidget* right_ = nullptr;
     QLineEdit* code_ = nullptr;
+    QLabel* progressLine_ = nullptr; // the status bar's progress of the practice
     QMenu* tools_ = nullptr;
     QToolBar* periods_ = nullptr;
     SideViewWidget* side_ = nullptr;

@@ -51,6 +51,11 @@ TradePanel::TradePanel(TForm1& form, QWidget* parent) : QWidget(parent), form_(f
     skipBars = new QLineEdit;
     skipBars->setObjectName("skipBars");
     form1->addRow(QStringLiteral("买卖数量"), lotsRow);
+    // The reason of the next trade; the trade takes it and the box empties.
+    reason = new QLineEdit;
+    reason->setObjectName("reason");
+    reason->setPlaceholderText(QStringLiteral("理由"));
+    form1->addRow(QStringLiteral("交易理由"), reason);
     form1->addRow(QStringLiteral("止损价"), stopPrice);
     form1->addRow(QString(), autoStop);
     form1->addRow(QStringLiteral("前进根数"), skipBars);
@@ -95,6 +100,8 @@ TradePanel::TradePanel(TForm1& form, QWidget* parent) : QWidget(parent), form_(f
     connect(nextDay, &QPushButton::clicked, this, [this] { form_.SkipToNextDay(); });
     connect(skipBars, &QLineEdit::textEdited, this,
             [this](const QString& t) { form_.SetSkipBarsText(t.toStdString()); });
+    connect(reason, &QLineEdit::textEdited, this,
+            [this](const QString& t) { form_.SetTradeReason(t.toStdString()); });
     connect(lots, &QLineEdit::textEdited, this,
             [this](const QString& t) { form_.SetLotsText(t.toStdString()); });
     connect(stopPrice, &QLineEdit::textEdited, this,
@@ -131,6 +138,7 @@ void TradePanel::Sync() {
         if (e->text().toStdString() != s) e->setText(Q(s));
     };
     setText(lots, c.lotsBox);
+    setText(reason, form_.Trades().Reason());
     setText(stopPrice, c.stopPriceBox);
     setText(skipBars, c.skipBarsBox);
     autoStop->blockSignals(true);

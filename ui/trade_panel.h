@@ -25,6 +25,7 @@ public:
 
     QPlainTextEdit* position = nullptr;
     QLineEdit* lots = nullptr;
+    QLineEdit* reason = nullptr; // 交易理由: the next trade's reason
     QLineEdit* stopPrice = nullptr;
     QLineEdit* skipBars = nullptr; // 前进根数
     QCheckBox* autoStop = nullptr;

@@ -99,6 +99,8 @@ TEST(Strips, TabStripAndCurrentWindowPanelFollowTheGround) {
         chart.SetColor(ground);
         chart.ClearData();
         FeedBars(chart, 300);
+        chart.SetShowCurWindow(true);
+        ASSERT_TRUE(chart.SetCurWin(1)); // the K-line window is the current one
         const QImage& img = chart.Image();
         ASSERT_TRUE(chart.FShowTab());
         // Every pixel of a row of the strip and of a column of the panel: how far from the

@@ -122,8 +122,11 @@ TEST_F(JournalTest, EquityPointsInNumericOrder) {
 }
 
 TEST_F(JournalTest, ExportWritesTabSeparatedFile) {
-    ASSERT_TRUE(journal.InsertTrade(Trade("demo", "多开", "0")));
+    const TradeLogRow opening = Trade("demo", "多开", "0");
+    ASSERT_TRUE(journal.InsertTrade(opening));
     ASSERT_TRUE(journal.InsertTrade(Trade("demo", "多平", "120.00")));
+    // The reason the trainee gave is exported; a trade without one keeps the stored "理由".
+    ASSERT_TRUE(journal.SetTradeNote("demo", opening.sGuid, "突破前高", {}));
     std::vector<std::string> messages;
     journal.host.message = [&](const std::string& t) { messages.push_back(t); };
     journal.clock = LocalTime(2026, 3, 10, 14, 35, 1);
@@ -143,6 +146,7 @@ TEST_F(JournalTest, ExportWritesTabSeparatedFile) {
                                "8950.00\t20260310 143501\t\t" +
                                rows[1].picPath() + "\t理由\r\n";
     EXPECT_EQ(text.substr(text.size() - second.size()), second);
+    EXPECT_NE(text.find("\t" + rows[0].picPath() + "\t突破前高\r\n"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
     // Every line has as many fields as the header.
     std::istringstream lines(text);

@@ -143,11 +143,9 @@ TEST_F(PagesTest, ScreenshotWindowShowsThePictureOrSaysItIsMissing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ScreenshotWindow* w = page.screenshot;
 
-    auto doubleClick = [&](int row) {
-        const QRect r = page.table->visualRect(page.model->index(row, 1));
-        QTest::mouseClick(page.table->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(page.table->viewport(), Qt::LeftButton, {}, r.center());
-    };
+    // A double click opens the trade's review (review_test.cpp); the picture window alone
+    // stays available.
+    auto doubleClick = [&](int row) { page.ShowScreenshot(row); };
     doubleClick(0);
     ASSERT_TRUE(w->isVisible());
     EXPECT_TRUE(w->PictureShown());
