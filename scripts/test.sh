@@ -24,7 +24,10 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF || status=1
+# Qt's own event loop instead of GLib's under the sanitizers: the leak check at exit faults
+# reading the thread-local blocks GLib and the libraries it loads keep ("Tracer caught
+# signal 11"), which is no fault of the program's.
+QT_NO_GLIB=1 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF || status=1
 
 if [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null; then
   bash scripts/fuzz.sh || status=1

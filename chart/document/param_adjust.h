@@ -11,7 +11,7 @@
 namespace vantor {
 
 class TGP;
-struct ChartWindow;
+class ChartWindow;
 
 // The text with the arguments of the INPUT call on the first line that starts with
 // `label` + "=" replaced by "min,max,def,val", the rest of the line kept; a line without an

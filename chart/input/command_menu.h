@@ -12,7 +12,7 @@
 namespace vantor {
 
 class TGP;
-struct ChartWindow;
+class ChartWindow;
 
 enum class ChartCommand {
     None,        // a separator or a submenu's own item
