@@ -428,12 +428,6 @@ TEST_F(CommandTest, AFailedExportLeavesTheOldFileWholeAndAsksNothing) {
 }
 
 TEST_F(CommandTest, ImageExportsAndClipboard) {
-#if defined(__SANITIZE_ADDRESS__)
-    // In the sanitizer build the leak check's tracer faults at exit after this test (a
-    // signal in the tracer while it reads thread-local storage, not a leak or a memory
-    // error); it is run by the normal build until that is understood.
-    GTEST_SKIP() << "the leak check's tracer faults at exit after this test";
-#endif
     PressWindow(1);
     chart.CallMenu("保存指标图像");
     const std::string bmp = File("沪深_IF_L9.BMP");
