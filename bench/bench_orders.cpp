@@ -35,8 +35,8 @@ OrderBook TenOrders(double price, const Holdings& held) {
         r.kind = kind;
         r.price = level;
         r.lots = 1;
-        r.sl = {ExitSpec::Mode::Points, 20};
-        r.tp = {ExitSpec::Mode::Multiple, 2};
+        r.sl = {ExitRule::Mode::Points, 20};
+        r.tp = {ExitRule::Mode::Multiple, 2};
         book.PlaceEntry(r, m);
     };
     entry(OrderKind::BuyLimit, 1);
@@ -44,10 +44,10 @@ OrderBook TenOrders(double price, const Holdings& held) {
     entry(OrderKind::BuyStop, 1e6);
     entry(OrderKind::SellLimit, 1e6 + 1);
     book.SetTrailing(Side::Long, 3000, 0, m);
-    book.SetTakeProfit(Side::Long, {ExitSpec::Mode::Price, 1e6}, 0, m);
-    book.SetStopLoss(Side::Short, {ExitSpec::Mode::Price, 1e6}, 0, m);
+    book.SetTakeProfit(Side::Long, {ExitRule::Mode::Price, 1e6}, 0, m);
+    book.SetStopLoss(Side::Short, {ExitRule::Mode::Price, 1e6}, 0, m);
     book.SetBreakeven(Side::Short, 5000, m);
-    book.SetTakeProfit(Side::Short, {ExitSpec::Mode::Price, 1}, 0, m);
+    book.SetTakeProfit(Side::Short, {ExitRule::Mode::Price, 1}, 0, m);
     // Two more entries, good for the day.
     EntryRequest day;
     day.kind = OrderKind::BuyLimit;

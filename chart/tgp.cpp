@@ -423,7 +423,7 @@ void TGP::SetColor(TColor v) {
     ReDraw();
 }
 
-void TGP::SetFont(const FontSpec& f) {
+void TGP::SetFont(const FontStyle& f) {
     view_.FFont = f;
     ForAll([&f](ChartWindow& w) { w.settings_.font = f; });
     ReDraw();

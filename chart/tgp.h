@@ -326,7 +326,7 @@ public:
     void SetFsRow(int v);
     void SetFsCol(int v);
     void SetColor(TColor v);
-    void SetFont(const FontSpec& f);
+    void SetFont(const FontStyle& f);
 
     // --- bars of a period handed over from a store (document/feeding.cpp) ---
     // Where handed-over bars come from, and the bars (document/document.h).
@@ -388,13 +388,13 @@ public:
     int FJHeight() const { return view_.FJHeight; }
     int FInfoType() const { return view_.FInfoType; }
     int FInfoWidth() const { return view_.FInfoWidth; }
-    const FontSpec& FBoardFont() const { return view_.FBoardFont; }
+    const FontStyle& FBoardFont() const { return view_.FBoardFont; }
     TColor FLineColor() const { return view_.FLineColor; }
     TColor FFillColor() const { return view_.FFillColor; }
     TColor FColor() const { return view_.FColor; }
     BackStyle FFillStyle() const { return view_.FFillStyle; }
     TKStyple FKstyle() const { return view_.FKstyle; }
-    const FontSpec& FFont() const { return view_.FFont; }
+    const FontStyle& FFont() const { return view_.FFont; }
     const std::string& FSTKNAME() const { return doc_.FSTKNAME; }
     const std::string& FSTKLABEL() const { return doc_.FSTKLABEL; }
     const std::string& FWEEK() const { return doc_.FWEEK; }

@@ -116,30 +116,26 @@ bool SideAndLots(const std::string& sideText, const std::string& lotsText,
 
 bool TForm1::SetSideStopLoss(const std::string& price, const std::string& side,
                              const std::string& lots) {
-    if (!OrdersReady()) return false;
-    std::optional<Side> s;
-    double n = 0;
-    ExitSpec spec;
-    std::string error;
-    if (!SideAndLots(side, lots, s, n, error) || !ParseStopLoss(price, spec, error)) {
-        Fail(error);
-        return false;
-    }
-    return OrdersChanged(orders_.SetStopLoss(s, spec, n, MarketOf(account_)));
+    return SetSideExit(price, side, lots, ParseStopLoss, &OrderBook::SetStopLoss);
 }
 
 bool TForm1::SetSideTakeProfit(const std::string& price, const std::string& side,
                                const std::string& lots) {
+    return SetSideExit(price, side, lots, ParseTakeProfit, &OrderBook::SetTakeProfit);
+}
+
+bool TForm1::SetSideExit(const std::string& price, const std::string& side, const std::string& lots,
+                         ExitParser parse, ExitSetter set) {
     if (!OrdersReady()) return false;
     std::optional<Side> s;
     double n = 0;
-    ExitSpec spec;
+    ExitRule rule;
     std::string error;
-    if (!SideAndLots(side, lots, s, n, error) || !ParseTakeProfit(price, spec, error)) {
+    if (!SideAndLots(side, lots, s, n, error) || !parse(price, rule, error)) {
         Fail(error);
         return false;
     }
-    return OrdersChanged(orders_.SetTakeProfit(s, spec, n, MarketOf(account_)));
+    return OrdersChanged((orders_.*set)(s, rule, n, MarketOf(account_)));
 }
 
 bool TForm1::SetSideTrailing(const std::string& points, const std::string& side,

@@ -317,6 +317,12 @@ public:
     std::string ConfigPath() const;
 
 private:
+    // A side's stop-loss or take-profit: the text read by `parse`, placed by `set`.
+    using ExitParser = bool (*)(std::string_view, ExitRule&, std::string&);
+    using ExitSetter = bool (OrderBook::*)(std::optional<Side>, const ExitRule&, double,
+                                           const Market&);
+    bool SetSideExit(const std::string& price, const std::string& side, const std::string& lots,
+                     ExitParser parse, ExitSetter set);
     // Shows the store's bars of the chart's period (open-only while the newest bar is not
     // shown in full) and values the account at the chart's last close.
     void ShowBars();

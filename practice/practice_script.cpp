@@ -414,9 +414,9 @@ std::string StateJson(TForm1& form, const std::string& cmd, bool ok,
         j += ",\"side\":";
         JsonString(j, o.side == Side::Long ? "long" : "short");
         j += ",\"price\":" + JsonNumber(o.price) + ",\"lots\":" + JsonNumber(o.lots) + ",\"sl\":";
-        JsonString(j, ExitSpecText(o.sl));
+        JsonString(j, ExitRuleText(o.sl));
         j += ",\"tp\":";
-        JsonString(j, ExitSpecText(o.tp));
+        JsonString(j, ExitRuleText(o.tp));
         j += '}';
     }
     j += "],\"fills\":[";

@@ -37,7 +37,7 @@ struct WindowSettings {
     std::string StkName, StkLabel, Week, FFileName;
     std::string ProgramDir = "."; // the program folder: pictures of the drawing calls
     std::vector<TStockQuan> FQuan;
-    FontSpec font{"Arial", 15, kYellow, false};
+    FontStyle font{"Arial", 15, kYellow, false};
 };
 
 struct PaintContext;

@@ -188,7 +188,7 @@ void Canvas::SetPen(TColor color, int width, PenStyle style) {
     penStyle_ = style;
 }
 
-void Canvas::SetFont(const FontSpec& font) {
+void Canvas::SetFont(const FontStyle& font) {
     bool same =
         font.name == font_.name && font.height == font_.height && font.underline == font_.underline;
     font_ = font;
@@ -211,7 +211,7 @@ namespace {
 // Fonts by face, height and underline: a repaint switches between a few of them for every
 // number it writes (the decimals are underlined), and building a font and its metrics costs
 // more than the text drawn with it. Painting happens on one thread; each keeps its own.
-std::shared_ptr<const BuiltFont> FontFor(const FontSpec& wanted) {
+std::shared_ptr<const BuiltFont> FontFor(const FontStyle& wanted) {
     thread_local std::map<std::tuple<std::string, int, bool>, std::shared_ptr<const BuiltFont>>
         cache;
     auto key = std::make_tuple(wanted.name, wanted.height, wanted.underline);
@@ -431,7 +431,7 @@ QSize LogicalSize(const QImage& image) {
             static_cast<int>(std::lround(image.height() / r))};
 }
 
-FontMeasure MeasureFont(const FontSpec& font) {
+FontMeasure MeasureFont(const FontStyle& font) {
     // Building a font and its metrics costs more than a window's frame; keep them per face,
     // height and underline, per thread as the width cache.
     thread_local std::map<std::tuple<std::string, int, bool>, FontMeasure> cache;

@@ -61,7 +61,7 @@ enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
 
 // A font as the painting code names it: a face name, a height in pixels (the cell height
 // of a line of text), a colour and an underline switch.
-struct FontSpec {
+struct FontStyle {
     std::string name = "Arial";
     int height = 15;
     TColor color = kWhite;
@@ -77,7 +77,7 @@ QFont MakeFont(const std::string& name, int height, bool underline = false);
 struct FontMeasure {
     int lineHeight = 0, digitWidth = 0;
 };
-FontMeasure MeasureFont(const FontSpec& font);
+FontMeasure MeasureFont(const FontStyle& font);
 
 // The size of an image in its logical pixels (device pixels over its pixel ratio), the
 // size a Canvas on it paints in.
@@ -123,8 +123,8 @@ public:
     bool BrushClear() const { return brushClear_; }
     TColor BrushColor() const { return brush_; }
 
-    void SetFont(const FontSpec& font);
-    const FontSpec& Font() const { return font_; }
+    void SetFont(const FontStyle& font);
+    const FontStyle& Font() const { return font_; }
     void SetFontColor(TColor color) { font_.color = color; }
     void SetFontUnderline(bool on);
     void SetFontHeight(int height);
@@ -253,7 +253,7 @@ private:
     PenStyle penStyle_ = PenStyle::Solid;
     TColor brush_ = kWhite;
     bool brushClear_ = false;
-    FontSpec font_;
+    FontStyle font_;
     std::shared_ptr<const BuiltFont> built_; // the Qt font of font_
     bool textOpaque_ = false;
     TColor textGround_ = kBlack;

@@ -144,7 +144,7 @@ void TGP::PaintBoard(int W) {
     c.Line(0, 0, 0, H);
 
     // Header: code and name centred, yellow (cyan for an instrument of the own list).
-    FontSpec head = view_.FBoardFont;
+    FontStyle head = view_.FBoardFont;
     head.height = 16; // size 12
     head.color = doc_.FZiXuan ? kCyan : kYellow;
     c.SetFont(head);

@@ -47,11 +47,11 @@ struct ChartView {
          FShowMenu = true;
     int FBoardWidth = 200, FJHeight = 0;
     int FInfoType = 0, FInfoWidth = 0; // the board's panel (0 分笔, 1 分价, 2 跟踪), tab width
-    FontSpec FBoardFont{"宋体", 14, kWhite, false};
+    FontStyle FBoardFont{"宋体", 14, kWhite, false};
     TColor FLineColor = kMaroon, FFillColor = kBlue, FColor = kBlack;
     BackStyle FFillStyle = wNone;
     TKStyple FKstyle = ksBar;
-    FontSpec FFont{"Arial", 15, kYellow, false};
+    FontStyle FFont{"Arial", 15, kYellow, false};
 
     // --- rendering ---
     QImage FCache; // the control's image

@@ -36,25 +36,25 @@ bool Fail(std::string& error, const char* text) {
 }
 
 // "" none, "5200" a level, "+20" points, and with `multiple` "2R".
-bool ParseExit(std::string_view text, bool multiple, ExitSpec& spec, std::string& error,
+bool ParseExit(std::string_view text, bool multiple, ExitRule& rule, std::string& error,
                const char* message) {
     const std::string_view t = TrimView(text);
-    ExitSpec s;
+    ExitRule s;
     if (t.empty()) {
-        spec = s;
+        rule = s;
         return true;
     }
     if (t.front() == '+') {
-        s.mode = ExitSpec::Mode::Points;
+        s.mode = ExitRule::Mode::Points;
         if (!PositiveNumber(t.substr(1), s.value)) return Fail(error, message);
     } else if (multiple && (t.back() == 'R' || t.back() == 'r')) {
-        s.mode = ExitSpec::Mode::Multiple;
+        s.mode = ExitRule::Mode::Multiple;
         if (!PositiveNumber(t.substr(0, t.size() - 1), s.value)) return Fail(error, message);
     } else {
-        s.mode = ExitSpec::Mode::Price;
+        s.mode = ExitRule::Mode::Price;
         if (!PositiveNumber(t, s.value)) return Fail(error, message);
     }
-    spec = s;
+    rule = s;
     return true;
 }
 
@@ -111,12 +111,12 @@ bool ParseLots(std::string_view text, double& lots, std::string& error) {
     return PositiveNumber(text, lots) || Fail(error, "买卖数量不对！");
 }
 
-bool ParseStopLoss(std::string_view text, ExitSpec& spec, std::string& error) {
-    return ParseExit(text, false, spec, error, "止损价不对！");
+bool ParseStopLoss(std::string_view text, ExitRule& rule, std::string& error) {
+    return ParseExit(text, false, rule, error, "止损价不对！");
 }
 
-bool ParseTakeProfit(std::string_view text, ExitSpec& spec, std::string& error) {
-    return ParseExit(text, true, spec, error, "止盈价不对！");
+bool ParseTakeProfit(std::string_view text, ExitRule& rule, std::string& error) {
+    return ParseExit(text, true, rule, error, "止盈价不对！");
 }
 
 bool ParseTrail(std::string_view text, double& points, std::string& error) {
@@ -189,15 +189,15 @@ std::string OrderCaption(const WorkingOrder& o) {
     return "";
 }
 
-std::string ExitSpecText(const ExitSpec& s) {
+std::string ExitRuleText(const ExitRule& s) {
     switch (s.mode) {
-    case ExitSpec::Mode::None:
+    case ExitRule::Mode::None:
         return "";
-    case ExitSpec::Mode::Price:
+    case ExitRule::Mode::Price:
         return ShortestDecimal(s.value);
-    case ExitSpec::Mode::Points:
+    case ExitRule::Mode::Points:
         return "+" + ShortestDecimal(s.value);
-    case ExitSpec::Mode::Multiple:
+    case ExitRule::Mode::Multiple:
         return ShortestDecimal(s.value) + "R";
     }
     return "";
@@ -219,7 +219,7 @@ const WorkingOrder* OrderBook::Find(int id) const {
     return nullptr;
 }
 
-bool OrderBook::CheckEntry(OrderKind kind, double level, const ExitSpec& sl, const ExitSpec& tp,
+bool OrderBook::CheckEntry(OrderKind kind, double level, const ExitRule& sl, const ExitRule& tp,
                            double price) {
     if (!Positive(price)) return Refuse("尚未载入！");
     if (!Positive(level)) return Refuse("价格不对！");
@@ -231,14 +231,14 @@ bool OrderBook::CheckEntry(OrderKind kind, double level, const ExitSpec& sl, con
     if (below && !(level < price)) return Refuse(OrderCaption(probe) + "的价格须低于现价！");
     if (!below && !(level > price)) return Refuse(OrderCaption(probe) + "的价格须高于现价！");
 
-    if (sl.mode == ExitSpec::Mode::Multiple ||
-        (sl.mode != ExitSpec::Mode::None && !Positive(sl.value)))
+    if (sl.mode == ExitRule::Mode::Multiple ||
+        (sl.mode != ExitRule::Mode::None && !Positive(sl.value)))
         return Refuse("止损价不对！");
-    if (tp.mode != ExitSpec::Mode::None && !Positive(tp.value)) return Refuse("止盈价不对！");
-    if (sl.mode == ExitSpec::Mode::Price && (buy ? !(sl.value < level) : !(sl.value > level)))
+    if (tp.mode != ExitRule::Mode::None && !Positive(tp.value)) return Refuse("止盈价不对！");
+    if (sl.mode == ExitRule::Mode::Price && (buy ? !(sl.value < level) : !(sl.value > level)))
         return Refuse(buy ? "止损价须低于开仓价！" : "止损价须高于开仓价！");
-    if (tp.mode == ExitSpec::Mode::Price) {
-        if (sl.mode == ExitSpec::Mode::Price &&
+    if (tp.mode == ExitRule::Mode::Price) {
+        if (sl.mode == ExitRule::Mode::Price &&
             (buy ? !(tp.value > sl.value) : !(tp.value < sl.value)))
             return Refuse(buy ? "止盈价须高于止损价！" : "止盈价须低于止损价！");
         if (buy ? !(tp.value > level) : !(tp.value < level))
@@ -254,7 +254,7 @@ bool OrderBook::PlaceEntry(const EntryRequest& r, const Market& market, int* id)
         return Refuse("挂单类型不对！");
     if (!Positive(r.lots)) return Refuse("买卖数量不对！");
     if (!CheckEntry(r.kind, r.price, r.sl, r.tp, market.price)) return false;
-    if (r.tp.mode == ExitSpec::Mode::Multiple && r.sl.mode == ExitSpec::Mode::None &&
+    if (r.tp.mode == ExitRule::Mode::Multiple && r.sl.mode == ExitRule::Mode::None &&
         !(r.trail > 0))
         return Refuse("按倍数止盈须先设止损！");
     if (!(r.trail >= 0) || !std::isfinite(r.trail)) return Refuse("跟踪止损的距离不对！");
@@ -335,17 +335,17 @@ bool OrderBook::CheckExitLevel(const WorkingOrder& order, double level, double p
     return true;
 }
 
-bool OrderBook::SetStopLoss(std::optional<Side> which, const ExitSpec& spec, double lots,
+bool OrderBook::SetStopLoss(std::optional<Side> which, const ExitRule& rule, double lots,
                             const Market& market) {
     sError.clear();
     Side side;
     if (!ResolveSide(which, market, side) || !CheckExitLots(side, lots, market)) return false;
     const SideHolding& h = market.held.of(side);
     double level = 0;
-    if (spec.mode == ExitSpec::Mode::Price && Positive(spec.value))
-        level = spec.value;
-    else if (spec.mode == ExitSpec::Mode::Points && Positive(spec.value))
-        level = h.avg - Sign(side) * spec.value;
+    if (rule.mode == ExitRule::Mode::Price && Positive(rule.value))
+        level = rule.value;
+    else if (rule.mode == ExitRule::Mode::Points && Positive(rule.value))
+        level = h.avg - Sign(side) * rule.value;
     else
         return Refuse("止损价不对！");
     WorkingOrder probe;
@@ -362,20 +362,20 @@ bool OrderBook::SetStopLoss(std::optional<Side> which, const ExitSpec& spec, dou
     return true;
 }
 
-bool OrderBook::SetTakeProfit(std::optional<Side> which, const ExitSpec& spec, double lots,
+bool OrderBook::SetTakeProfit(std::optional<Side> which, const ExitRule& rule, double lots,
                               const Market& market) {
     sError.clear();
     Side side;
     if (!ResolveSide(which, market, side) || !CheckExitLots(side, lots, market)) return false;
     const SideHolding& h = market.held.of(side);
-    if (!Positive(spec.value) || spec.mode == ExitSpec::Mode::None) return Refuse("止盈价不对！");
-    double level = spec.value;
-    if (spec.mode == ExitSpec::Mode::Points) level = h.avg + Sign(side) * spec.value;
-    if (spec.mode == ExitSpec::Mode::Multiple) {
+    if (!Positive(rule.value) || rule.mode == ExitRule::Mode::None) return Refuse("止盈价不对！");
+    double level = rule.value;
+    if (rule.mode == ExitRule::Mode::Points) level = h.avg + Sign(side) * rule.value;
+    if (rule.mode == ExitRule::Mode::Multiple) {
         const WorkingOrder* stop = SideExit(side, OrderKind::StopLoss);
         const double risk = stop && stop->price > 0 ? std::fabs(h.avg - stop->price) : 0;
         if (!(risk > 0)) return Refuse("按倍数止盈须先设止损！");
-        level = h.avg + Sign(side) * spec.value * risk;
+        level = h.avg + Sign(side) * rule.value * risk;
     }
     WorkingOrder probe;
     probe.kind = OrderKind::TakeProfit;
@@ -478,7 +478,7 @@ std::vector<WorkingOrder> OrderBook::MakeAttached(const WorkingOrder& e, double 
                                                   double lots) {
     std::vector<WorkingOrder> made;
     const double s = Sign(e.side);
-    const bool hasStop = e.sl.mode != ExitSpec::Mode::None || e.trail > 0 || e.breakeven > 0;
+    const bool hasStop = e.sl.mode != ExitRule::Mode::None || e.trail > 0 || e.breakeven > 0;
     double stopLevel = 0;
     if (hasStop) {
         WorkingOrder o;
@@ -486,8 +486,8 @@ std::vector<WorkingOrder> OrderBook::MakeAttached(const WorkingOrder& e, double 
         o.side = e.side;
         o.lots = lots;
         o.group = e.id;
-        if (e.sl.mode == ExitSpec::Mode::Price) o.price = e.sl.value;
-        if (e.sl.mode == ExitSpec::Mode::Points) o.price = fill - s * e.sl.value;
+        if (e.sl.mode == ExitRule::Mode::Price) o.price = e.sl.value;
+        if (e.sl.mode == ExitRule::Mode::Points) o.price = fill - s * e.sl.value;
         if (e.trail > 0) {
             const double trailed = market - s * e.trail;
             if (!(o.price > 0) || s * (trailed - o.price) > 0) o.price = trailed;
@@ -498,18 +498,18 @@ std::vector<WorkingOrder> OrderBook::MakeAttached(const WorkingOrder& e, double 
         stopLevel = o.price;
         made.push_back(o);
     }
-    if (e.tp.mode != ExitSpec::Mode::None) {
+    if (e.tp.mode != ExitRule::Mode::None) {
         WorkingOrder o;
         o.kind = OrderKind::TakeProfit;
         o.side = e.side;
         o.lots = lots;
         o.group = e.id;
         o.price = e.tp.value;
-        if (e.tp.mode == ExitSpec::Mode::Points) o.price = fill + s * e.tp.value;
-        if (e.tp.mode == ExitSpec::Mode::Multiple)
+        if (e.tp.mode == ExitRule::Mode::Points) o.price = fill + s * e.tp.value;
+        if (e.tp.mode == ExitRule::Mode::Multiple)
             o.price = fill + s * e.tp.value * std::fabs(fill - stopLevel);
         // A multiple of a stop that waits for its breakeven has no distance to multiply.
-        if (e.tp.mode != ExitSpec::Mode::Multiple || stopLevel > 0) made.push_back(o);
+        if (e.tp.mode != ExitRule::Mode::Multiple || stopLevel > 0) made.push_back(o);
     }
     for (WorkingOrder& o : made) o.id = nextId_++;
     return made;
@@ -528,8 +528,8 @@ std::vector<OrderRecord> OrderBook::Records() const {
         r.price = o.price;
         r.lots = o.lots;
         r.expiry = o.expiry == Expiry::Day ? "day" : "gtc";
-        r.sl = ExitSpecText(o.sl);
-        r.tp = ExitSpecText(o.tp);
+        r.sl = ExitRuleText(o.sl);
+        r.tp = ExitRuleText(o.tp);
         r.trail = o.trail;
         r.breakeven = o.breakeven;
         r.extreme = o.extreme;

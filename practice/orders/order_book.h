@@ -36,7 +36,7 @@ enum class Expiry {
 };
 
 // An exit attached to an entry or set on a side, as the trainee gave it.
-struct ExitSpec {
+struct ExitRule {
     enum class Mode {
         None,
         Price,    // a level
@@ -46,7 +46,7 @@ struct ExitSpec {
     Mode mode = Mode::None;
     double value = 0;
 
-    bool operator==(const ExitSpec&) const = default;
+    bool operator==(const ExitRule&) const = default;
 };
 
 struct WorkingOrder {
@@ -59,7 +59,7 @@ struct WorkingOrder {
     double lots = 0;
     Expiry expiry = Expiry::GoodTillCancelled; // entries only
     // Entries: the exits made when the entry fills, for the lots it filled.
-    ExitSpec sl, tp;
+    ExitRule sl, tp;
     // Entries: the trailing distance of the attached stop. A stop-loss: its trailing distance
     // (0: a fixed stop).
     double trail = 0;
@@ -112,7 +112,7 @@ struct EntryRequest {
     OrderKind kind = OrderKind::BuyLimit;
     double price = 0;
     double lots = 0;
-    ExitSpec sl, tp;
+    ExitRule sl, tp;
     double trail = 0;     // attached trailing stop distance (0: none)
     double breakeven = 0; // attached breakeven gain in points (0: none)
     Expiry expiry = Expiry::GoodTillCancelled;
@@ -136,10 +136,10 @@ bool ParsePrice(std::string_view text, double& price, std::string& error);
 // Lots above 0: "买卖数量不对！".
 bool ParseLots(std::string_view text, double& lots, std::string& error);
 // A stop-loss: "" none, "5200" a level, "+20" points. Else "止损价不对！".
-bool ParseStopLoss(std::string_view text, ExitSpec& spec, std::string& error);
+bool ParseStopLoss(std::string_view text, ExitRule& rule, std::string& error);
 // A take-profit: as a stop-loss, and "2R" (or "2r") a multiple of the stop's distance. Else
 // "止盈价不对！".
-bool ParseTakeProfit(std::string_view text, ExitSpec& spec, std::string& error);
+bool ParseTakeProfit(std::string_view text, ExitRule& rule, std::string& error);
 // A trailing distance in points above 0: "跟踪止损的距离不对！".
 bool ParseTrail(std::string_view text, double& points, std::string& error);
 // A breakeven gain in points above 0: "保本点数不对！".
@@ -155,8 +155,8 @@ std::string OrderKindName(const WorkingOrder& order);
 // Its caption on the panel and the chart: 限价买入, 突破买入, 限价卖出, 跌破卖出, 止损, 止盈,
 // 跟踪止损.
 std::string OrderCaption(const WorkingOrder& order);
-// An exit spec as the parse functions read it ("", "5200", "+20", "2R").
-std::string ExitSpecText(const ExitSpec& spec);
+// An exit rule as the parse functions read it ("", "5200", "+20", "2R").
+std::string ExitRuleText(const ExitRule& rule);
 
 class OrderBook {
 public:
@@ -182,9 +182,9 @@ public:
     // Distances count from the side's average price; "2R" from the distance of the side's
     // stop-loss. A level must lie on its side of the current price (a long's stop below it,
     // its take-profit above it).
-    bool SetStopLoss(std::optional<Side> side, const ExitSpec& spec, double lots,
+    bool SetStopLoss(std::optional<Side> side, const ExitRule& rule, double lots,
                      const Market& market);
-    bool SetTakeProfit(std::optional<Side> side, const ExitSpec& spec, double lots,
+    bool SetTakeProfit(std::optional<Side> side, const ExitRule& rule, double lots,
                        const Market& market);
     // The side's stop trails `points` behind the best price since now (it starts at the
     // current price less the distance for a long, or stays where it is when already higher).
@@ -227,7 +227,7 @@ private:
     WorkingOrder* SideExit(Side side, OrderKind kind);
     WorkingOrder& AddSideExit(Side side, OrderKind kind);
     // The checks of an entry at `level` with its attached exits.
-    bool CheckEntry(OrderKind kind, double level, const ExitSpec& sl, const ExitSpec& tp,
+    bool CheckEntry(OrderKind kind, double level, const ExitRule& sl, const ExitRule& tp,
                     double price);
     // The checks of an exit level of `side` against the price and the other exit of its
     // group.

@@ -98,7 +98,7 @@ TEST(Canvas, RectanglesAndLinesLeaveOutTheirEnds) {
 // when it reaches past the image or a clip, in every font and colour the chart uses.
 TEST(Canvas, TextMatchesQtsOwnDrawingPixelForPixel) {
     const struct Case {
-        FontSpec font;
+        FontStyle font;
         int x, y;
         std::string text;
         QRect clip; // empty: none

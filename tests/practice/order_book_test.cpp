@@ -39,7 +39,7 @@ bool PlaceTyped(OrderBook& book, const EntryText& t, const Market& m, std::strin
     return true;
 }
 
-EntryRequest Entry(OrderKind kind, double price, double lots, ExitSpec sl = {}) {
+EntryRequest Entry(OrderKind kind, double price, double lots, ExitRule sl = {}) {
     EntryRequest r;
     r.kind = kind;
     r.price = price;
@@ -99,7 +99,7 @@ TEST(OrderBook, EntriesAreReadOrRefusedWithTheMessage) {
 }
 
 TEST(OrderBook, SideExitsFromTheAveragePriceOrRefused) {
-    using M = ExitSpec::Mode;
+    using M = ExitRule::Mode;
     const Market longAt104{104, {{2, 100}, {}}};
     const Market both{104, {{2, 100}, {1, 110}}};
     enum Op { Sl, Tp, Trail, Breakeven };
@@ -107,7 +107,7 @@ TEST(OrderBook, SideExitsFromTheAveragePriceOrRefused) {
         const char* name;
         Op op;
         std::optional<Side> side;
-        ExitSpec spec; // Trail / Breakeven: the points in value
+        ExitRule rule; // Trail / Breakeven: the points in value
         double lots;
         Market market;
         double level;        // the stop or target placed (refused: 0)
@@ -179,10 +179,10 @@ TEST(OrderBook, SideExitsFromTheAveragePriceOrRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OrderBook book;
-        const bool ok = c.op == Sl      ? book.SetStopLoss(c.side, c.spec, c.lots, c.market)
-                        : c.op == Tp    ? book.SetTakeProfit(c.side, c.spec, c.lots, c.market)
-                        : c.op == Trail ? book.SetTrailing(c.side, c.spec.value, c.lots, c.market)
-                                        : book.SetBreakeven(c.side, c.spec.value, c.market);
+        const bool ok = c.op == Sl      ? book.SetStopLoss(c.side, c.rule, c.lots, c.market)
+                        : c.op == Tp    ? book.SetTakeProfit(c.side, c.rule, c.lots, c.market)
+                        : c.op == Trail ? book.SetTrailing(c.side, c.rule.value, c.lots, c.market)
+                                        : book.SetBreakeven(c.side, c.rule.value, c.market);
         EXPECT_EQ(ok, !*c.refusal);
         EXPECT_EQ(book.sError, c.refusal);
         if (!ok) {
@@ -198,11 +198,11 @@ TEST(OrderBook, SideExitsFromTheAveragePriceOrRefused) {
 TEST(OrderBook, TargetInRAndAgainstTheStop) {
     OrderBook book;
     const Market m{104, {{2, 100}, {}}};
-    ASSERT_TRUE(book.SetStopLoss({}, {ExitSpec::Mode::Price, 98}, 0, m));
-    ASSERT_TRUE(book.SetTakeProfit({}, {ExitSpec::Mode::Multiple, 2.5}, 0, m));
+    ASSERT_TRUE(book.SetStopLoss({}, {ExitRule::Mode::Price, 98}, 0, m));
+    ASSERT_TRUE(book.SetTakeProfit({}, {ExitRule::Mode::Multiple, 2.5}, 0, m));
     EXPECT_DOUBLE_EQ(book.Orders()[1].price, 105); // 100 + 2.5 × 2
     // A new stop replaces the side's stop; the target is judged against it.
-    ASSERT_TRUE(book.SetStopLoss({}, {ExitSpec::Mode::Price, 103}, 0, m));
+    ASSERT_TRUE(book.SetStopLoss({}, {ExitRule::Mode::Price, 103}, 0, m));
     ASSERT_EQ(book.Orders().size(), 2u);
     EXPECT_DOUBLE_EQ(book.Orders()[0].price, 103);
     EXPECT_FALSE(book.Move(book.Orders()[1].id, 102, m));
@@ -215,7 +215,7 @@ TEST(OrderBook, MovingAndCancelling) {
     const Market m{100, {{1, 100}, {}}};
     int id = 0;
     ASSERT_TRUE(
-        book.PlaceEntry(Entry(OrderKind::BuyLimit, 95, 1, {ExitSpec::Mode::Price, 93}), m, &id));
+        book.PlaceEntry(Entry(OrderKind::BuyLimit, 95, 1, {ExitRule::Mode::Price, 93}), m, &id));
     EXPECT_FALSE(book.Move(id, 101, m));
     EXPECT_EQ(book.sError, "限价买入的价格须低于现价！");
     EXPECT_FALSE(book.Move(id, 92, m));
@@ -245,17 +245,17 @@ TEST(OrderBook, BookGoesThroughTheJournalExactly) {
     EntryRequest r{OrderKind::SellStop,
                    0.1 + 0.2 + 99,
                    0.7,
-                   {ExitSpec::Mode::Points, 1.25},
-                   {ExitSpec::Mode::Multiple, 1.5},
+                   {ExitRule::Mode::Points, 1.25},
+                   {ExitRule::Mode::Multiple, 1.5},
                    2.5,
                    0,
                    Expiry::Day};
     ASSERT_TRUE(book.PlaceEntry(r, m)) << book.sError;
     ASSERT_TRUE(
-        book.PlaceEntry(Entry(OrderKind::BuyStop, 101.7, 2, {ExitSpec::Mode::Price, 99.9}), m));
+        book.PlaceEntry(Entry(OrderKind::BuyStop, 101.7, 2, {ExitRule::Mode::Price, 99.9}), m));
     ASSERT_TRUE(book.SetTrailing({}, 1.1, 2, m));
     ASSERT_TRUE(book.SetBreakeven({}, 7, m));
-    ASSERT_TRUE(book.SetTakeProfit({}, {ExitSpec::Mode::Price, 1e5 / 3}, 0, m));
+    ASSERT_TRUE(book.SetTakeProfit({}, {ExitRule::Mode::Price, 1e5 / 3}, 0, m));
     ASSERT_TRUE(journal.SaveOrders("trainee", book.Records())) << journal.sError;
 
     std::vector<OrderRecord> back;
@@ -281,7 +281,7 @@ TEST(OrderBook, UnreadableRecordsAreLeftOutAndSaid) {
     EXPECT_FALSE(book.Restore(records));
     EXPECT_FALSE(book.sError.empty());
     ASSERT_EQ(book.Orders().size(), 2u);
-    EXPECT_EQ(book.Orders()[0].tp, (ExitSpec{ExitSpec::Mode::Points, 5}));
+    EXPECT_EQ(book.Orders()[0].tp, (ExitRule{ExitRule::Mode::Points, 5}));
     EXPECT_EQ(book.Orders()[1].group, kShortGroup);
 }
 

@@ -75,19 +75,19 @@ TEST(OrderFills, PathDecidesWhatFillsAndAtWhatPrice) {
     // Everything is placed at a price of 100.
     auto longHeld = [](OrderBook& b, TestDesk& d, const char* sl, const char* tp) {
         d.held.longSide = {1, 100};
-        ExitSpec s, t;
+        ExitRule s, t;
         std::string e;
         ASSERT_TRUE(ParseStopLoss(sl, s, e) && ParseTakeProfit(tp, t, e));
-        if (s.mode != ExitSpec::Mode::None) {
+        if (s.mode != ExitRule::Mode::None) {
             ASSERT_TRUE(b.SetStopLoss({}, s, 0, At(100, d)));
         }
-        if (t.mode != ExitSpec::Mode::None) {
+        if (t.mode != ExitRule::Mode::None) {
             ASSERT_TRUE(b.SetTakeProfit({}, t, 0, At(100, d)));
         }
     };
     auto shortHeld = [](OrderBook& b, TestDesk& d, const char* sl) {
         d.held.shortSide = {1, 100};
-        ExitSpec s;
+        ExitRule s;
         std::string e;
         ASSERT_TRUE(ParseStopLoss(sl, s, e));
         ASSERT_TRUE(b.SetStopLoss({}, s, 0, At(100, d)));
@@ -272,7 +272,7 @@ TEST(OrderFills, OpenOnlyStepThenTheRestOfTheBar) {
     OrderBook book;
     TestDesk desk;
     desk.held.longSide = {1, 100};
-    ASSERT_TRUE(book.SetStopLoss({}, {ExitSpec::Mode::Price, 95}, 0, At(100, desk)));
+    ASSERT_TRUE(book.SetStopLoss({}, {ExitRule::Mode::Price, 95}, 0, At(100, desk)));
     const OrderBar bar = Bar(99, 100, 94, 96);
     EXPECT_TRUE(FillOrders(book, bar, BarPart::OpenOnly, 0, desk).empty());
     // Placed while the open alone is shown: it works on the rest of the bar.
@@ -314,8 +314,8 @@ TEST(OrderFills, ExitsOfOneGroupCancelEachOtherByLots) {
     TestDesk desk;
     desk.held.longSide = {2, 100};
     // The side's stop guards all lots, its take-profit one of the two.
-    ASSERT_TRUE(book.SetStopLoss({}, {ExitSpec::Mode::Price, 95}, 0, At(100, desk)));
-    ASSERT_TRUE(book.SetTakeProfit({}, {ExitSpec::Mode::Price, 104}, 1, At(100, desk)));
+    ASSERT_TRUE(book.SetStopLoss({}, {ExitRule::Mode::Price, 95}, 0, At(100, desk)));
+    ASSERT_TRUE(book.SetTakeProfit({}, {ExitRule::Mode::Price, 104}, 1, At(100, desk)));
     FillOrders(book, Bar(101, 105, 100, 103), BarPart::Whole, 0, desk);
     ASSERT_EQ(desk.fills.size(), 1u);
     EXPECT_DOUBLE_EQ(desk.fills[0].lots, 1);
@@ -383,7 +383,7 @@ TEST(OrderFills, BreakevenMovesTheStopOnceTheGainIsReached) {
     OrderBook book;
     TestDesk desk;
     desk.held.longSide = {1, 100};
-    ASSERT_TRUE(book.SetStopLoss({}, {ExitSpec::Mode::Price, 95}, 0, At(100, desk)));
+    ASSERT_TRUE(book.SetStopLoss({}, {ExitRule::Mode::Price, 95}, 0, At(100, desk)));
     ASSERT_TRUE(book.SetBreakeven({}, 3, At(100, desk)));
     FillOrders(book, Bar(100, 102.9, 99, 102), BarPart::Whole, 0, desk);
     EXPECT_DOUBLE_EQ(book.Orders()[0].price, 95) << "2.9 points are not 3";
@@ -458,7 +458,7 @@ TEST(OrderFills, ExitsOfASideClosedElsewhereAreCancelled) {
     OrderBook book;
     TestDesk desk;
     desk.held.longSide = {1, 100};
-    ASSERT_TRUE(book.SetStopLoss({}, {ExitSpec::Mode::Price, 95}, 0, At(100, desk)));
+    ASSERT_TRUE(book.SetStopLoss({}, {ExitRule::Mode::Price, 95}, 0, At(100, desk)));
     desk.held.longSide = {}; // closed by hand
     auto events = FillOrders(book, Bar(94, 95, 90, 92), BarPart::Whole, 0, desk);
     EXPECT_TRUE(desk.fills.empty());
